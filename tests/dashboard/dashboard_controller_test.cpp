@@ -294,6 +294,40 @@ TEST_F(DashboardControllerTest, UnlockShrinksTheCardThenAnnouncesAndShowsTheNext
     controller->onClose();
 }
 
+// The locked card's two writes ask for the right to manage projects before
+// anything is sent; one whose answer is lost reads the card again.
+TEST_F(DashboardControllerTest, LockedCardWritesNeedTheRightAndReadAgainAfterALostAnswer)
+{
+    {
+        auto refused = makeController({PermissionKeys::viewProjects});
+        refused->onInit();
+        settleLoads();
+        ASSERT_TRUE(refused->lockedProject().has_value());
+        takeInfoBars();
+        requestLog().clear();
+        refused->unLock(refused->lockedProject()->id);
+        refused->ignoreLocked(refused->lockedProject()->id);
+        QStringList told = takeInfoBars();
+        told.removeDuplicates();
+        EXPECT_EQ(told, QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/project/unlock")).size()
+                      + requestLog().forPath(QStringLiteral("/project/locked/ignore")).size(),
+                  0);
+        refused->onClose();
+    }
+    auto controller = makeController();
+    controller->onInit();
+    settleLoads();
+    ASSERT_TRUE(controller->lockedProject().has_value());
+    const qint64 locked = controller->lockedProject()->id;
+    faults().add(QStringLiteral("/project/unlock"), Fault::afterApplying(Fault::closeConnection()));
+    warnings.clear();
+    controller->unLock(locked);
+    ASSERT_TRUE(waitFor([&] { return !controller->lockedProject() || controller->lockedProject()->id != locked; }));
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+    controller->onClose();
+}
+
 TEST_F(DashboardControllerTest, CreationNeedsManageProjectAndAnnouncesWhatItMade)
 {
     {

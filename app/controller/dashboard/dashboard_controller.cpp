@@ -13,6 +13,7 @@
 #include "service/reservation_service.h"
 #include "service/schedule_service.h"
 #include "service/user_footprint_service.h"
+#include "service/write_outcome.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
@@ -409,9 +410,19 @@ void DashboardController::closeNotice()
 
 void DashboardController::unLock(qint64 projectId)
 {
-    ProjectService().unlock(projectId, this, [this, projectId](bool ok, const CallStatus &) {
-        if (!ok)
+    if (!hasPermission(PermissionKeys::manageProject)) {
+        refuse();
+        return;
+    }
+    ProjectService().unlock(projectId, this, [this, projectId](bool ok, const CallStatus &status) {
+        if (!ok) {
+            // Perhaps unlocked: the card shows what the backend holds.
+            WriteOutcome::reread(status, this, [this, projectId] {
+                loadProjectList();
+                bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), projectId}});
+            });
             return;
+        }
         _shrinkLocked([projectId] {
             ViewUtil::showGlobalInfoBar(QStringLiteral("解锁成功"), {}, InfoBarSeverity::success);
             bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), projectId}});
@@ -421,9 +432,15 @@ void DashboardController::unLock(qint64 projectId)
 
 void DashboardController::ignoreLocked(qint64 projectId)
 {
-    ProjectService().ignoreLocked(projectId, this, [this](bool ok, const CallStatus &) {
+    if (!hasPermission(PermissionKeys::manageProject)) {
+        refuse();
+        return;
+    }
+    ProjectService().ignoreLocked(projectId, this, [this](bool ok, const CallStatus &status) {
         if (ok)
             _shrinkLocked([this] { loadProjectList(); });
+        else
+            WriteOutcome::reread(status, this, [this] { loadProjectList(); });
     });
 }
 
