@@ -151,6 +151,26 @@ TEST_F(FinalsTabTest, ARefusedDeliveryChangesNothing)
     EXPECT_EQ(requestsTo(QStringLiteral("/project/status/final/submit")), 2);
 }
 
+// A delivery carried out whose answer is lost: the project is read again and
+// the tab shows it delivered, so nobody is asked to deliver it twice.
+TEST_F(FinalsTabTest, ADeliveryWhoseAnswerIsLostReadsTheProjectAgain)
+{
+    FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));
+    ASSERT_TRUE(pane);
+    FinalController *c = pane->controller();
+    faults().add(QStringLiteral("/project/status/final/submit"), Fault::afterApplying(Fault::closeConnection()));
+    warnings.clear();
+    requestLog().clear();
+    c->submitFinal();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/info")) > 0; }));
+    settle();
+    const qint64 stored =
+        standIn().database().scalar(QStringLiteral("SELECT status FROM projects WHERE id = ?"), {c->pid()})->toLongLong();
+    EXPECT_EQ(controllerOf(c->pid())->project().status, stored);
+    EXPECT_NE(button(pane, "finalsSubmit")->text(), QStringLiteral("确认交片"));
+    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+}
+
 TEST_F(FinalsTabTest, AReloadVoidsALateNextPage)
 {
     FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));

@@ -188,10 +188,13 @@ void FinalController::_deliver(bool submit)
     if (_delivering)
         return;
     _delivering = true;
-    auto done = [this, submit](bool ok, const CallStatus &) {
+    auto done = [this, submit](bool ok, const CallStatus &status) {
         _delivering = false;
-        if (!ok)
+        if (!ok) {
+            // Perhaps delivered: the project and its button show what the backend holds.
+            WriteOutcome::reread(status, this, [this] { finalTrailerAnnounce(pid(), false); });
             return;
+        }
         finalTrailerAnnounce(pid(), false);
         ViewUtil::showGlobalInfoBar(submit ? QStringLiteral("已交片") : QStringLiteral("已取消"), {},
                                     InfoBarSeverity::success);
