@@ -46,6 +46,14 @@ void finalTrailerAnnounce(qint64 pid, bool storage)
         bus().emitEvent(Events::storageUpdated);
 }
 
+// How a write that answered with a whole Result ended: the call's own status
+// when it failed (an unknown outcome stays unknown), else the backend's
+// refusal in the answer.
+CallStatus resultEnding(const Result<bool> &result, const CallStatus &status)
+{
+    return status.ok() ? CallStatus::refused(result.code, result.message) : status;
+}
+
 } // namespace
 
 // ---- finals ----------------------------------------------------------------
@@ -109,7 +117,7 @@ void FinalController::removeSelected()
         ViewUtil::hideLoading(loading);
         if (!result.data.value_or(false)) {
             // Perhaps deleted after all: told as such, and the list read again.
-            ErrorBar::standard().show(status.ok() ? CallStatus::refused(result.code, result.message) : status);
+            ErrorBar::standard().show(resultEnding(result, status));
             WriteOutcome::reread(status, this, [this] {
                 loadPhotos();
                 finalTrailerAnnounce(pid(), true);
@@ -276,8 +284,7 @@ void TrailerController::removeSelected()
             loadPhotos();
             ViewUtil::showGlobalInfoBar(QStringLiteral("部分成功："), result.message, InfoBarSeverity::warning);
         } else {
-            ErrorBar::titled(QStringLiteral("删除失败：")).show(status.ok() ? CallStatus::refused(result.code, result.message)
-                                                                         : status);
+            ErrorBar::titled(QStringLiteral("删除失败：")).show(resultEnding(result, status));
             WriteOutcome::reread(status, this, [this] {
                 clearSelect();
                 loadPhotos();
@@ -348,8 +355,7 @@ void TrailerController::copySelected(qint64 action, const QStringList &keep)
                                           _copying = false;
                                           ViewUtil::hideLoading(loading);
                                           if (result.code != QLatin1String("0000")) {
-                                              ErrorBar::standard().show(
-                                                  status.ok() ? CallStatus::refused(result.code, result.message) : status);
+                                              ErrorBar::standard().show(resultEnding(result, status));
                                               // Perhaps copied: this tab and the drafts read again.
                                               WriteOutcome::reread(status, this, [this] {
                                                   bus().emitEvent(Events::refreshProject, pid());
