@@ -36,6 +36,21 @@ function(vantrel_light_checks target)
   set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${options}")
 endfunction()
 
+# vantrel_plain_directory(): in the sanitized build, the targets of the
+# calling folder are compiled without the sanitizers' instrumentation (they
+# are still linked with their run-time, so the product code they drive
+# stays checked), unoptimised and without line tables: test and benchmark
+# bodies, whose own code finds nothing in the product and whose compile
+# time the instrumentation and the optimiser doubled.
+macro(vantrel_plain_directory)
+  if(VANTREL_SANITIZE)
+    get_directory_property(plain_compile_options COMPILE_OPTIONS)
+    list(REMOVE_ITEM plain_compile_options -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+    list(APPEND plain_compile_options -O0 -g0)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${plain_compile_options}")
+  endif()
+endmacro()
+
 set(VANTREL_PCH_CORE
   <QtGlobal> <QObject> <QString> <QStringList> <QList> <QHash> <QSet> <QByteArray>
   <QVariant> <QDateTime> <QUrl> <QDebug> <QPointer> <QTimer> <QFile> <QDir> <QImage>

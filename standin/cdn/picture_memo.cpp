@@ -1,8 +1,12 @@
 #include "cdn/picture_memo.h"
 
 #include <QCache>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSaveFile>
 
 namespace vantrel::standin {
 
@@ -23,22 +27,62 @@ PictureMemoStore &pictureMemoStore()
     return store;
 }
 
+// The folder that processes started one after another share their
+// pictures in (VANTREL_STANDIN_PICTURE_DIR, set by the test run, which
+// empties it first); empty when none is named.
+const QString &sharedFolder()
+{
+    static const QString folder = qEnvironmentVariable("VANTREL_STANDIN_PICTURE_DIR");
+    return folder;
+}
+
+QString sharedFileOf(const QByteArray &id)
+{
+    return sharedFolder() + QLatin1Char('/')
+           + QString::fromLatin1(QCryptographicHash::hash(id, QCryptographicHash::Sha1).toHex());
+}
+
+void hold(PictureMemoStore &store, const QByteArray &id, const QByteArray &bytes)
+{
+    const QMutexLocker lock(&store.mutex);
+    store.pictures.insert(id, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size() / 1024));
+}
+
 } // namespace
 
 std::optional<QByteArray> PictureMemo::find(const QByteArray &id)
 {
     PictureMemoStore &store = pictureMemoStore();
-    const QMutexLocker lock(&store.mutex);
-    if (const QByteArray *bytes = store.pictures.object(id))
-        return *bytes;
-    return std::nullopt;
+    {
+        const QMutexLocker lock(&store.mutex);
+        if (const QByteArray *bytes = store.pictures.object(id))
+            return *bytes;
+    }
+    if (sharedFolder().isEmpty())
+        return std::nullopt;
+    // A file there was written whole and renamed into place by the process
+    // that made it: it is there complete or not at all.
+    QFile file(sharedFileOf(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    if (bytes.isEmpty())
+        return std::nullopt;
+    hold(store, id, bytes);
+    return bytes;
 }
 
 void PictureMemo::keep(const QByteArray &id, const QByteArray &bytes)
 {
-    PictureMemoStore &store = pictureMemoStore();
-    const QMutexLocker lock(&store.mutex);
-    store.pictures.insert(id, new QByteArray(bytes), qMax<qsizetype>(1, bytes.size() / 1024));
+    hold(pictureMemoStore(), id, bytes);
+    if (sharedFolder().isEmpty() || bytes.isEmpty())
+        return;
+    // Two processes that make the same picture write the same bytes; the
+    // last rename wins, and a reader sees one whole file or the other.
+    QDir().mkpath(sharedFolder());
+    QSaveFile file(sharedFileOf(id));
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+        file.commit();
 }
 
 } // namespace vantrel::standin
