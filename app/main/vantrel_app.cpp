@@ -23,7 +23,9 @@ namespace {
 const QSize kWindowSize(1318, 720);
 
 // What the backend learns of this installation with every call: written in
-// memory, then saved once, at every start before any call is made.
+// memory, then saved before any call is made when it differs from what the
+// store holds. Most starts find it unchanged and write nothing: a save
+// waits for the disk, before the first page is painted.
 void storeInstallationFacts(KeyValueStore *store, const PlatformServices &services)
 {
     store->setValue(StoredKeys::version, services.packageInfo()->buildNumber().toStdString());
@@ -31,7 +33,8 @@ void storeInstallationFacts(KeyValueStore *store, const PlatformServices &servic
     store->setValue(StoredKeys::platform, "mac");
     store->setValue(StoredKeys::platformVersion, services.deviceInfo()->osVersion().toStdString());
     store->setValue(StoredKeys::arch, services.deviceInfo()->architecture().toStdString());
-    store->save();
+    if (store->hasUnsavedChanges())
+        store->save();
 }
 
 // The window options, in the order the window manager is given them.

@@ -28,6 +28,8 @@
 #include "platform/window_control.h"
 #include "platform/window_size_limits.h"
 #include "model/photog.h"
+
+#include <sys/stat.h>
 #include "model/customer.h"
 #include "model/photo_draft.h"
 #include "model/photo_port.h"
@@ -282,6 +284,35 @@ TEST_F(AppStartTest, StoresTheInstallationFactsAtStart)
     EXPECT_EQ(reread.stringValue(StoredKeys::platform), QStringLiteral("mac"));
     EXPECT_EQ(reread.stringValue(StoredKeys::platformVersion).count(QLatin1Char('.')), 2);
     EXPECT_FALSE(reread.stringValue(StoredKeys::arch).isEmpty());
+}
+
+// A start that finds the facts as they are leaves the file alone: no wait
+// for the disk before the first page is painted.
+TEST_F(AppStartTest, LeavesTheStoreAloneWhenTheInstallationFactsAreUnchanged)
+{
+    const QtPackageInfo package;
+    const QtDeviceInfo device;
+    {
+        KeyValueStore before(storePath());
+        before.setValue(StoredKeys::version, package.buildNumber().toStdString());
+        before.setValue(StoredKeys::versionName, package.versionName().toStdString());
+        before.setValue(StoredKeys::platform, "mac");
+        before.setValue(StoredKeys::platformVersion, device.osVersion().toStdString());
+        before.setValue(StoredKeys::arch, device.architecture().toStdString());
+        ASSERT_TRUE(before.save());
+    }
+    // A save puts a new file in place of the old one.
+    const auto inodeOf = [this] {
+        struct stat info = {};
+        return ::stat(QFile::encodeName(storePath()).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t before = inodeOf();
+    ASSERT_NE(before, ino_t(0));
+    registerServices();
+    ASSERT_TRUE(startApplication(window, &services));
+    EXPECT_EQ(inodeOf(), before) << "the store was written again";
+    // The login page is up and reads the same facts.
+    EXPECT_EQ(KeyValueStore::shared()->stringValue(StoredKeys::version), package.buildNumber());
 }
 
 TEST_F(AppStartTest, CorruptStoreStillStarts)
