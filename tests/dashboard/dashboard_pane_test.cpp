@@ -619,6 +619,43 @@ TEST_F(DashboardPaneTest, PartsAreNeverDrawnOverEachOtherWhileTheyLoad)
     EXPECT_TRUE(probe.overlap.isEmpty()) << probe.overlap.toStdString();
 }
 
+// The start's answers put the locked card and the recent tiles into the
+// column that is on the screen: the parts shown before stay, and everything
+// stands where a pane built over the answered reads puts it.
+TEST_F(DashboardPaneTest, TheStartsAnswersFillTheColumnInPlace)
+{
+    registerController();
+    DashboardPane *pane = paneInShownPage();
+    pane->show();
+    QPointer<QWidget> toolTile = pane->findChild<QWidget *>(QStringLiteral("toolTile"));
+    QPointer<QWidget> projectCard = pane->findChild<QWidget *>(QStringLiteral("projectCard"));
+    ASSERT_FALSE(toolTile.isNull());
+    ASSERT_FALSE(projectCard.isNull());
+    ASSERT_EQ(pane->findChild<QWidget *>(QStringLiteral("lockedBox")), nullptr) << "nothing read yet";
+    settleLoads();
+    ASSERT_TRUE(waitFor([pane] {
+        return pane->findChild<QWidget *>(QStringLiteral("lockedBox")) && pane->findChild<RecentProjectTile *>();
+    }));
+    test::handlePosted();
+    EXPECT_FALSE(toolTile.isNull()) << "the tools were built again";
+    EXPECT_FALSE(projectCard.isNull()) << "the project card was built again";
+
+    auto *rebuilt = new DashboardPane(page.get());
+    rebuilt->resize(pane->size());
+    rebuilt->show();
+    test::handlePosted();
+    const auto topIn = [](DashboardPane *in, const char *name) {
+        QWidget *part = in->findChild<QWidget *>(QString::fromLatin1(name));
+        QWidget *content = in->findChild<QWidget *>(QStringLiteral("dashboardContent"));
+        return part && content && part->isVisible() ? part->mapTo(content, QPoint(0, 0)).y() : -1;
+    };
+    for (const char *name : {"projectCard", "lockedBox", "recentGrid"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(topIn(pane, name), 0);
+        EXPECT_EQ(topIn(pane, name), topIn(rebuilt, name));
+    }
+}
+
 // "刷新" says "已刷新" only when every read answered; a read that fails
 // shows its error bar once, and every card stays as it was shown.
 TEST_F(DashboardPaneTest, ARefreshThatFailsKeepsTheCardsAndIsNotCalledRefreshed)

@@ -181,7 +181,7 @@ void DashboardPane::_rebuildMain()
         _mainLayout->removeWidget(_toolStrip);
     clearLayout(_mainLayout, WidgetLifetime::endsLater);
     _recentGrid = nullptr;
-    _overviewPart = _projectPart = _lockedPart = _recentPart = nullptr;
+    _overviewPart = _projectPart = _lockedPart = _recentPart = _lockedSlot = _recentSlot = nullptr;
     if (!_controller) {
         delete _toolStrip;
         return;
@@ -200,15 +200,14 @@ void DashboardPane::_rebuildMain()
     _mainLayout->addWidget(_overviewPart = _overviewRow());
     _mainLayout->addSpacing(30);
     _mainLayout->addWidget(_projectPart = _projectOverview());
-    if (QWidget *locked = _lockedPart = _lockedCard()) {
-        _mainLayout->addSpacing(20);
-        _mainLayout->addWidget(locked);
-    }
+    // The locked card and the recent tiles come and go with the reads: each
+    // has its slot, hidden while empty, so that a start's answers fill them
+    // without building the column again.
+    _mainLayout->addWidget(_lockedSlot = _optionalSlot(QMargins(0, 20, 0, 0)));
+    _fillSlot(_lockedSlot, _lockedPart, _lockedCard());
     _mainLayout->addSpacing(30);
-    if (QWidget *recent = _recentPart = _recentProjects()) {
-        _mainLayout->addWidget(recent);
-        _mainLayout->addSpacing(30);
-    }
+    _mainLayout->addWidget(_recentSlot = _optionalSlot(QMargins(0, 0, 0, 30)));
+    _fillSlot(_recentSlot, _recentPart, _recentProjects());
     // The room below the parts is the stretch's: the tool strip and the
     // cards may grow, but would spread their rows over a tall window.
     _mainLayout->addStretch(1);
@@ -227,10 +226,11 @@ void DashboardPane::_updateMain()
     const bool projectsShown = c->hasPermission(PermissionKeys::viewProjects);
     const bool lockedComes = c->lockedProject() && projectsShown;
     const bool recentComes = !c->recentProjects().isEmpty() && projectsShown;
-    if (now.day != was.day || !_overviewPart || !_projectPart || lockedComes != bool(_lockedPart)
-        || recentComes != bool(_recentPart))
+    if (now.day != was.day || !_overviewPart || !_projectPart || !_lockedSlot || !_recentSlot)
         return _rebuildMain();
-    if (now == was)
+    const bool lockedMoves = lockedComes != bool(_lockedPart);
+    const bool recentMoves = recentComes != bool(_recentPart);
+    if (now == was && !lockedMoves && !recentMoves)
         return;
     _holdPaint();
     _shownRevisions = now;
@@ -244,12 +244,39 @@ void DashboardPane::_updateMain()
         else
             _replacePart(_projectPart, _projectOverview());
     }
-    if (now.locked != was.locked && _lockedPart)
-        _replacePart(_lockedPart, _lockedCard());
-    if (now.recent != was.recent && _recentPart)
-        _replacePart(_recentPart, _recentProjects());
+    if (lockedMoves || (now.locked != was.locked && _lockedPart))
+        _fillSlot(_lockedSlot, _lockedPart, _lockedCard());
+    if (recentMoves || (now.recent != was.recent && _recentPart)) {
+        QWidget *recent = _recentProjects();
+        if (!recent)
+            _recentGrid = nullptr;
+        _fillSlot(_recentSlot, _recentPart, recent);
+    }
     _applyWidths();
     DashboardViews::showLaidOut(_mainLayout);
+}
+
+QWidget *DashboardPane::_optionalSlot(const QMargins &room)
+{
+    auto *slot = new QWidget;
+    auto *column = new QVBoxLayout(slot);
+    column->setContentsMargins(room);
+    column->setSpacing(0);
+    slot->hide();
+    return slot;
+}
+
+void DashboardPane::_fillSlot(QWidget *slot, QPointer<QWidget> &part, QWidget *fresh)
+{
+    if (QWidget *old = part) {
+        old->hide();
+        slot->layout()->removeWidget(old);
+        old->deleteLater();
+    }
+    part = fresh;
+    if (fresh)
+        slot->layout()->addWidget(fresh);
+    slot->setVisible(fresh != nullptr);
 }
 
 void DashboardPane::_replacePart(QPointer<QWidget> &part, QWidget *fresh)

@@ -61,6 +61,11 @@ private:
     // its place; the whole column when a part comes or goes.
     void _updateMain();
     void _replacePart(QPointer<QWidget> &part, QWidget *fresh);
+    // A hidden box in the main column, with the room a part takes beside it.
+    static QWidget *_optionalSlot(const QMargins &room);
+    // Puts `fresh` (or nothing) in `slot` in place of `part`; the slot shows
+    // while it holds a part.
+    static void _fillSlot(QWidget *slot, QPointer<QWidget> &part, QWidget *fresh);
     void _holdPaint();
     void _applyWidths();
     // The verification the banner tells of, nothing when there is no banner;
@@ -95,6 +100,8 @@ private:
     QPointer<QWidget> _projectPart;
     QPointer<QWidget> _lockedPart;
     QPointer<QWidget> _recentPart;
+    QPointer<QWidget> _lockedSlot;
+    QPointer<QWidget> _recentSlot;
     DashboardController::Revisions _shownRevisions;
     int _recentColumnCount = 0;
     QPointer<Flyout> _menu;
