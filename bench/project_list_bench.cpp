@@ -1,7 +1,10 @@
 // The month-grouped project grid against a bare QListView: 1,000 projects
 // over 24 months, with real JPEG covers served over loopback HTTP and read
 // through the application's disk cache. Both views get the first page
-// painted, then 50 appended pages each followed by a scroll to the end, then
+// painted (after a page of other projects was shown and taken away, so that
+// neither view's first page pays the process's first use of the fonts and
+// styles, and each still draws its cards anew), then 50 appended pages each
+// followed by a scroll to the end, then
 // a scroll back through the whole list; every step is one timed frame (the
 // change, the layout and a synchronous paint), and once the covers of a
 // step have arrived, a second timed frame paints them. Printed: the first
@@ -122,16 +125,18 @@ private:
     QHash<QTcpSocket *, QByteArray> _buffers;
 };
 
-QList<Project> makeProjects(const CoverServer &server)
+// `count` projects from the newest; `first` numbers their ids, titles and
+// covers apart from another list's.
+QList<Project> makeProjects(const CoverServer &server, int count = kProjects, int first = 0)
 {
     QList<Project> projects;
     const QDateTime newest(QDate(2025, 12, 20), QTime(12, 0));
-    for (int i = 0; i < kProjects; ++i) {
+    for (int i = 0; i < count; ++i) {
         Project p;
-        p.id = kProjects - i;
-        p.title = QStringLiteral("婚纱照 %1").arg(i + 1);
+        p.id = first + count - i;
+        p.title = QStringLiteral("婚纱照 %1").arg(first + i + 1);
         p.status = 1 + i % 6;
-        p.cover = server.urlOf(i);
+        p.cover = server.urlOf(first + i);
         // About 42 a month, newest first, over 24 months.
         p.createTime = newest.addMonths(-(i * kMonths / kProjects)).addSecs(-i * 60).toMSecsSinceEpoch();
         projects.append(p);
@@ -160,6 +165,7 @@ struct Driver
     ProjectCoverCache *covers = nullptr;
     std::function<void(int count)> showFirst; // the projects shown become the first `count`
     std::function<void(int count)> append;
+    std::function<void(bool on)> warmUp;      // shows the other page (on), then nothing (off)
 };
 
 struct Figures
@@ -194,6 +200,8 @@ Figures drive(Driver d)
         return ms;
     };
     QScrollBar *bar = d.view->verticalScrollBar();
+    bench::timedFrame(d.view, [&] { d.warmUp(true); });
+    bench::timedFrame(d.view, [&] { d.warmUp(false); });
     f.firstPageMs = count(bench::timedFrame(d.view, [&] { d.showFirst(kFirstPage); }));
     settleCovers(d.covers);
     count(bench::timedFrame(d.view, [] {}));
@@ -228,8 +236,16 @@ class BareModel : public QAbstractListModel
 {
 public:
     BareModel(const QList<Project> &all, ProjectCoverCache *covers, QSize cover)
-        : _all(all), _covers(covers), _cover(cover)
+        : _all(&all), _covers(covers), _cover(cover)
     {
+    }
+    // Shows the first `count` of another list; 0 shows nothing.
+    void showOther(const QList<Project> &other, int count)
+    {
+        beginResetModel();
+        _all = &other;
+        _count = count;
+        endResetModel();
     }
     void show(int count)
     {
@@ -242,7 +258,7 @@ public:
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : _count; }
     QVariant data(const QModelIndex &index, int role) const override
     {
-        const Project &p = _all.at(index.row());
+        const Project &p = _all->at(index.row());
         if (role == Qt::DisplayRole)
             return p.title;
         if (role == Qt::DecorationRole) {
@@ -253,7 +269,7 @@ public:
     }
 
 private:
-    const QList<Project> &_all;
+    const QList<Project> *_all;
     ProjectCoverCache *_covers;
     QSize _cover;
     int _count = 0;
@@ -299,6 +315,7 @@ int main(int argc, char **argv)
     CustomCacheManager files(config);
     CoverServer server;
     const QList<Project> projects = makeProjects(server);
+    const QList<Project> others = makeProjects(server, kFirstPage, kProjects);
 
     // Every cover in the disk cache first, so neither view pays the downloads.
     int fetched = 0;
@@ -342,6 +359,13 @@ int main(int argc, char **argv)
                           held = count;
                           model.setGroups(shown);
                           model.setHasMore(count < kProjects);
+                      },
+                      [&](bool on) {
+                          QList<ProjectMonthGroup> other;
+                          if (on)
+                              growGroups(other, others, 0, kFirstPage);
+                          model.setGroups(other);
+                          model.setHasMore(on);
                       }});
     }
     Figures bare;
@@ -361,7 +385,13 @@ int main(int argc, char **argv)
         host.hold(&view);
         QObject::connect(&covers, &ProjectCoverCache::ready, view.viewport(), [&view] { view.viewport()->update(); });
         QApplication::processEvents();
-        bare = drive({&view, &covers, [&](int count) { model.show(count); }, [&](int count) { model.show(count); }});
+        bare = drive({&view, &covers, [&](int count) { model.show(count); }, [&](int count) { model.show(count); },
+                      [&](bool on) {
+                          if (on)
+                              model.showOther(others, kFirstPage);
+                          else
+                              model.showOther(projects, 0);
+                      }});
     }
     std::printf("%d projects over %d months, %d appends, window %dx%d, cells %dx%d\n", kProjects, kMonths, kAppends,
                 kWindow.width(), kWindow.height(), cellSize.width(), cellSize.height());
