@@ -27,12 +27,17 @@ PictureMemoStore &pictureMemoStore()
     return store;
 }
 
-// The folder that processes started one after another share their
-// pictures in (VANTREL_STANDIN_PICTURE_DIR, set by the test run, which
-// empties it first); empty when none is named.
+// The folder the processes of one test run share their pictures in
+// (VANTREL_STANDIN_PICTURE_DIR, set by the test run, which empties it
+// first), made on first use; empty when none is named.
 const QString &sharedFolder()
 {
-    static const QString folder = qEnvironmentVariable("VANTREL_STANDIN_PICTURE_DIR");
+    static const QString folder = [] {
+        const QString named = qEnvironmentVariable("VANTREL_STANDIN_PICTURE_DIR");
+        if (!named.isEmpty())
+            QDir().mkpath(named);
+        return named;
+    }();
     return folder;
 }
 
@@ -79,7 +84,6 @@ void PictureMemo::keep(const QByteArray &id, const QByteArray &bytes)
         return;
     // Two processes that make the same picture write the same bytes; the
     // last rename wins, and a reader sees one whole file or the other.
-    QDir().mkpath(sharedFolder());
     QSaveFile file(sharedFileOf(id));
     if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
         file.commit();

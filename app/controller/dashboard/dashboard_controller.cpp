@@ -416,9 +416,9 @@ void DashboardController::unLock(qint64 projectId)
     }
     ProjectService().unlock(projectId, this, [this, projectId](bool ok, const CallStatus &status) {
         if (!ok) {
-            // Perhaps unlocked: the card shows what the backend holds.
-            WriteOutcome::reread(status, this, [this, projectId] {
-                loadProjectList();
+            // Perhaps unlocked: told as an update of the project, which reads
+            // this card again (the listener of onInit) and every list showing it.
+            WriteOutcome::reread(status, this, [projectId] {
                 bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), projectId}});
             });
             return;

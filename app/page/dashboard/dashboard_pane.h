@@ -58,7 +58,8 @@ private:
     void _rebuildDueParts();
     void _rebuildMain();
     // Builds again the parts of the main column whose data moved, each in
-    // its place; the whole column when a part comes or goes.
+    // its place: the locked card and the recent tiles come and go in their
+    // slots; the whole column only when the day changed.
     void _updateMain();
     void _replacePart(QPointer<QWidget> &part, QWidget *fresh);
     // A hidden box in the main column, with the room a part takes beside it.
