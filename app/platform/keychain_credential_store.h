@@ -10,6 +10,9 @@ namespace vantrel {
 // Service on Linux) under the service name "Vantrel", with no plain-text
 // fallback. When no credential service answers, the store keeps its values in
 // memory for the rest of the run and says so once on the debug output.
+// The service is spoken to on a thread of its own, so that its answers do not
+// wait for the screens the UI thread builds meanwhile; the callbacks run on
+// the UI thread.
 class KeychainCredentialStore : public CredentialStore
 {
     Q_OBJECT

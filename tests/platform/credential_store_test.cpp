@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QThread>
 #include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -24,6 +25,8 @@ std::optional<QString> readNow(CredentialStore &store, const QString &key)
     bool done = false;
     std::optional<QString> value;
     store.read(key, &context, [&](std::optional<QString> v) {
+        // The service may be spoken to elsewhere; its answers come on the UI thread.
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
         value = std::move(v);
         done = true;
     });
@@ -109,6 +112,26 @@ TEST(KeychainCredentialStore, NoAnswerOnceTheContextIsGone)
     readNow(store, QStringLiteral("k"));
     EXPECT_FALSE(called);
     removeNow(store, QStringLiteral("k"));
+}
+
+// A call whose store goes before its answer still answers its caller.
+TEST(KeychainCredentialStore, AStoreThatGoesStillAnswersItsCalls)
+{
+    const QString service = uniqueService();
+    auto *store = new KeychainCredentialStore(service);
+    QObject context;
+    std::optional<bool> written;
+    store->write(QStringLiteral("k"), QStringLiteral("v"), &context, [&](bool ok) { written = ok; });
+    delete store;
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return written.has_value(); }, kWaitMs)) << "no answer to write";
+    // Without a service the value had only the store's memory to go to.
+    KeychainCredentialStore again(service);
+    const std::optional<QString> read = readNow(again, QStringLiteral("k"));
+    if (!again.isPersistent())
+        GTEST_SKIP() << "no secret service answers here (scripts/test provides one)";
+    EXPECT_TRUE(*written);
+    EXPECT_EQ(read, QStringLiteral("v"));
+    removeNow(again, QStringLiteral("k"));
 }
 
 // Run in a child process whose session bus can't be reached (see below).
