@@ -14,6 +14,7 @@
 #include "page/dashboard/dashboard_plan_item.h"
 #include "widget/pressable_card.h"
 #include "page/dashboard/recent_project_tile.h"
+#include "page/dashboard/scale_box.h"
 #include "page/project/project_create_dialog.h"
 #include "page/tools/compress_tool_dialog.h"
 #include "page/project/project_list_dialog.h"
@@ -29,6 +30,7 @@
 #include "support/wait.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -654,6 +656,84 @@ TEST_F(DashboardPaneTest, TheStartsAnswersFillTheColumnInPlace)
         EXPECT_GE(topIn(pane, name), 0);
         EXPECT_EQ(topIn(pane, name), topIn(rebuilt, name));
     }
+}
+
+// The day column takes what its reads bring into the widgets on screen: a
+// notice that comes and plans read again leave the header and the cards in
+// place, a plan renamed is shown on its own card, and every part stands
+// where a column built over the same reads puts it.
+TEST_F(DashboardPaneTest, TheDayColumnTakesNewReadsInPlace)
+{
+    standIn().database().exec("DELETE FROM notices");
+    DashboardController *controller = registerController();
+    DashboardPane *pane = paneInShownPage();
+    pane->show();
+    settleLoads();
+    test::handlePosted();
+    auto *column = pane->findChild<DayColumn *>();
+    ASSERT_NE(column, nullptr);
+    ASSERT_EQ(column->noticeBox(), nullptr);
+    const QList<DashboardPlanItem *> cards = column->findChildren<DashboardPlanItem *>();
+    ASSERT_FALSE(cards.isEmpty()) << "the demo studio has plans today";
+    QList<QPointer<DashboardPlanItem>> kept(cards.begin(), cards.end());
+    QPointer<QLabel> today;
+    for (QLabel *label : column->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("今天"))
+            today = label;
+    }
+    ASSERT_FALSE(today.isNull());
+
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    standIn().database().exec("INSERT INTO notices (title, content, url, status, pub_time, create_time)"
+                              " VALUES ('新公告', '内容', NULL, 1, ?, ?)",
+                              {now, now});
+    const qint64 renamedId = cards.first()->plan().id;
+    standIn().database().exec("UPDATE plans SET name = '改名的客人' WHERE id = ?", {renamedId});
+    bool read = false;
+    controller->loadNotice([&] {
+        controller->loadPlans([&] { read = true; });
+    });
+    ASSERT_TRUE(waitFor([&] { return read; }));
+    test::handlePosted();
+
+    ASSERT_NE(column->noticeBox(), nullptr);
+    EXPECT_TRUE(column->noticeBox()->isVisible());
+    EXPECT_FALSE(today.isNull()) << "the day's header was built again";
+    for (const QPointer<DashboardPlanItem> &card : kept)
+        EXPECT_FALSE(card.isNull()) << "a plan card was built again";
+    const auto nameOn = [](DashboardPlanItem *card) {
+        QStringList texts;
+        for (QLabel *label : card->findChildren<QLabel *>()) {
+            if (label->isVisibleTo(card))
+                texts << label->toolTip();
+        }
+        return texts;
+    };
+    DashboardPlanItem *renamed = nullptr;
+    for (DashboardPlanItem *card : column->findChildren<DashboardPlanItem *>()) {
+        if (card->plan().id == renamedId)
+            renamed = card;
+    }
+    ASSERT_NE(renamed, nullptr);
+    EXPECT_EQ(renamed->plan().name, QStringLiteral("改名的客人"));
+    EXPECT_TRUE(nameOn(renamed).contains(QStringLiteral("改名的客人"))) << nameOn(renamed).join('|').toStdString();
+
+    auto *rebuilt = new DashboardPane(page.get());
+    rebuilt->resize(pane->size());
+    rebuilt->show();
+    test::handlePosted();
+    const auto topOf = [](DashboardPane *in, QWidget *part) {
+        QWidget *content = in->findChild<QWidget *>(QStringLiteral("dashboardContent"));
+        return part && content && part->isVisible() ? part->mapTo(content, QPoint(0, 0)).y() : -1;
+    };
+    DayColumn *fresh = rebuilt->findChild<DayColumn *>();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(topOf(pane, column->noticeBox()), topOf(rebuilt, fresh->noticeBox()));
+    EXPECT_EQ(topOf(pane, column->findChild<QLabel *>(QStringLiteral("dayPlanCount"))),
+              topOf(rebuilt, fresh->findChild<QLabel *>(QStringLiteral("dayPlanCount"))));
+    const QList<DashboardPlanItem *> freshCards = fresh->findChildren<DashboardPlanItem *>();
+    ASSERT_EQ(freshCards.size(), kept.size());
+    EXPECT_EQ(topOf(pane, kept.last()), topOf(rebuilt, freshCards.last()));
 }
 
 // "刷新" says "已刷新" only when every read answered; a read that fails

@@ -52,6 +52,35 @@ DashboardPlanItem::DashboardPlanItem(const Plan &plan, DashboardController *cont
                &ScheduleUtil::copyPlanText)
 {
     setFixedSize(kWidth, kHeight);
+    _buildCard();
+}
+
+void DashboardPlanItem::setPlan(const Plan &plan)
+{
+    const bool looksTheSame = shownFacts(plan) == shownFacts(_plan);
+    _plan = plan;
+    _actions.setPlan(plan);
+    if (looksTheSame)
+        return;
+    if (_card) {
+        _card->hide();
+        _card->deleteLater();
+    }
+    _buildCard();
+    _card->show();
+}
+
+QStringList DashboardPlanItem::shownFacts(const Plan &plan)
+{
+    QStringList facts{plan.name, plan.statusDesc(), plan.statusColor().name(QColor::HexArgb), comboLine(plan)};
+    if (const auto head = plan.head())
+        facts << head->avatar << head->nickname << head->mobileNum;
+    return facts;
+}
+
+void DashboardPlanItem::_buildCard()
+{
+    const Plan &plan = _plan;
     const QColor color = plan.statusColor();
     PressableCard::Options options;
     QColor normal = color;

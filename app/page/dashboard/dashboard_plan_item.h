@@ -22,7 +22,8 @@ class PressableCard;
 // price, person in charge. A click opens the plan's details; the context
 // menu (right click, or the button shown while hovered) copies, edits,
 // changes the state or the payment state, and deletes. Changes are
-// announced with "planUpdated"; the card itself never changes its plan.
+// announced with "planUpdated"; the card shows a plan read again through
+// `setPlan`.
 class DashboardPlanItem : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,11 @@ public:
     static constexpr int kHeight = 86;
 
     const Plan &plan() const { return _plan; }
+    // Takes the plan as read again; the card is drawn anew only when what
+    // it shows changed.
+    void setPlan(const Plan &plan);
+    // What the card shows of a plan.
+    static QStringList shownFacts(const Plan &plan);
 
     // The entries of the menu and of its two sub-menus for the plan.
     QList<MenuFlyoutItem> menuItems() { return _actions.menuItems(); }
@@ -56,6 +62,8 @@ public:
     QPointer<Flyout> menuFlyout() const { return _flyout; }
 
 private:
+    void _buildCard();
+
     Plan _plan;
     QPointer<DashboardController> _controller;
     PlanActions _actions;

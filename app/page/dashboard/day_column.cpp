@@ -51,23 +51,26 @@ QString DayColumn::countText(qsizetype plans)
 void DayColumn::rebuild()
 {
     clearLayout(_layout, WidgetLifetime::endsLater);
+    _noticeSlot = nullptr;
     _noticeBox = nullptr;
-    _countLabel = nullptr;
+    _dateLabel = _lunarLabel = _countLabel = nullptr;
+    _closedSlot = nullptr;
     _plans = nullptr;
+    _cards.clear();
     if (!_controller)
         return;
     DashboardController *c = _controller;
     const DateModel &day = c->currentDay();
     _built = c->revisions();
-    _builtOpen = c->isOpen(day);
 
-    if (const auto &notice = c->notice()) {
-        auto *card = new NoticeCard(*notice, [c] { c->closeNotice(); });
-        _noticeBox = new ScaleBox(card, c->noticeScale());
-        connect(c, &DashboardController::noticeScaleChanged, _noticeBox, &ScaleBox::animateTo);
-        _layout->addSpacing(20);
-        _layout->addWidget(_noticeBox);
-    }
+    // The notice comes and goes with its read: its slot keeps its place,
+    // hidden while there is none.
+    _noticeSlot = new QWidget;
+    auto *noticeRoom = new QVBoxLayout(_noticeSlot);
+    noticeRoom->setContentsMargins(0, 20, 0, 0);
+    noticeRoom->setSpacing(0);
+    _layout->addWidget(_noticeSlot);
+    _showNotice();
     _layout->addSpacing(20);
 
     auto *header = new QHBoxLayout;
@@ -75,8 +78,8 @@ void DayColumn::rebuild()
     header->addWidget(Theme::label(QStringLiteral("今天"), 32, Theme::text(), true));
     auto *dates = new QVBoxLayout;
     dates->setSpacing(2);
-    dates->addWidget(Theme::label(dateText(day), 14));
-    dates->addWidget(Theme::label(lunarText(day), 12, Theme::faintText()));
+    dates->addWidget(_dateLabel = Theme::label(dateText(day), 14));
+    dates->addWidget(_lunarLabel = Theme::label(lunarText(day), 12, Theme::faintText()));
     header->addLayout(dates);
     header->addStretch();
     _layout->addLayout(header);
@@ -88,10 +91,13 @@ void DayColumn::rebuild()
     _layout->addWidget(line);
     _layout->addSpacing(16);
 
-    if (!_builtOpen) {
-        _layout->addWidget(Theme::label(QStringLiteral("本日未开放档期"), 13, QColor(0xFF9676)));
-        _layout->addSpacing(8);
-    }
+    _closedSlot = new QWidget;
+    auto *closedRoom = new QVBoxLayout(_closedSlot);
+    closedRoom->setContentsMargins(0, 0, 0, 8);
+    closedRoom->addWidget(Theme::label(QStringLiteral("本日未开放档期"), 13, QColor(0xFF9676)));
+    _closedSlot->setVisible(!c->isOpen(day));
+    _layout->addWidget(_closedSlot);
+
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(_countLabel = Theme::label(QString(), 14));
     _countLabel->setObjectName(QStringLiteral("dayPlanCount"));
@@ -113,6 +119,24 @@ void DayColumn::rebuild()
     DashboardViews::showLaidOut(_layout);
 }
 
+void DayColumn::_showNotice()
+{
+    if (_noticeBox) {
+        _noticeBox->hide();
+        _noticeSlot->layout()->removeWidget(_noticeBox);
+        _noticeBox->deleteLater();
+        _noticeBox = nullptr;
+    }
+    DashboardController *c = _controller;
+    if (const auto &notice = c->notice()) {
+        auto *card = new NoticeCard(*notice, [c] { c->closeNotice(); });
+        _noticeBox = new ScaleBox(card, c->noticeScale());
+        connect(c, &DashboardController::noticeScaleChanged, _noticeBox, &ScaleBox::animateTo);
+        _noticeSlot->layout()->addWidget(_noticeBox);
+    }
+    _noticeSlot->setVisible(_noticeBox != nullptr);
+}
+
 void DayColumn::_showCount()
 {
     const DashboardController *c = _controller;
@@ -129,28 +153,56 @@ void DayColumn::refresh()
         return rebuild();
     DashboardController *c = _controller;
     const DashboardController::Revisions now = c->revisions();
-    if (now.day != _built.day || now.notice != _built.notice || c->isOpen(c->currentDay()) != _builtOpen)
-        return rebuild();
-    if (now.plans != _built.plans)
+    const DateModel &day = c->currentDay();
+    if (now.day != _built.day) {
+        _dateLabel->setText(dateText(day));
+        _lunarLabel->setText(lunarText(day));
+    }
+    if (now.notice != _built.notice)
+        _showNotice();
+    _closedSlot->setVisible(!c->isOpen(day));
+    if (now.plans != _built.plans || now.day != _built.day)
         _showCount();
-    if (now.planGroups != _built.planGroups) {
+    if (now.planGroups != _built.planGroups && !_updatePlans()) {
         QWidget *fresh = _buildPlans();
         delete _layout->replaceWidget(_plans, fresh);
         _plans->hide();
         _plans->deleteLater();
         _plans = fresh;
-        DashboardViews::showLaidOut(_layout);
     }
     _built = now;
+    DashboardViews::showLaidOut(_layout);
+}
+
+bool DayColumn::_updatePlans()
+{
+    // The same groups of the same sizes (a read again, a plan changed in
+    // place): the cards stay and take their plans.
+    const QList<PlanGroup> &groups = _controller->planMap();
+    if (!_controller->hasPermission(PermissionKeys::viewSchedule) || !_plansAllowed
+        || groups.size() != _cards.size())
+        return false;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        if (groups[i].time != _cards[i].time || groups[i].plans.size() != _cards[i].cards.size()
+            || _cards[i].cards.contains(nullptr))
+            return false;
+    }
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        for (qsizetype j = 0; j < groups[i].plans.size(); ++j)
+            _cards[i].cards[j]->setPlan(groups[i].plans[j]);
+    }
+    return true;
 }
 
 QWidget *DayColumn::_buildPlans()
 {
+    _cards.clear();
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    if (!_controller->hasPermission(PermissionKeys::viewSchedule)) {
+    _plansAllowed = _controller->hasPermission(PermissionKeys::viewSchedule);
+    if (!_plansAllowed) {
         auto *none = Theme::chip(QStringLiteral("无查看档期权限"), 13, Theme::disabledText(), Theme::whiteAt(0.04), 6,
                                  QStringLiteral("0"));
         none->setAlignment(Qt::AlignCenter);
@@ -176,8 +228,13 @@ QWidget *DayColumn::_buildPlans()
         indented->addWidget(rule);
         auto *cards = new QWidget;
         auto *flow = new FlowLayout(10, cards);
-        for (const Plan &plan : group.plans)
-            flow->addWidget(new DashboardPlanItem(plan, _controller));
+        ShownGroup shown{group.time, {}};
+        for (const Plan &plan : group.plans) {
+            auto *card = new DashboardPlanItem(plan, _controller);
+            shown.cards.append(card);
+            flow->addWidget(card);
+        }
+        _cards.append(std::move(shown));
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         cards->setSizePolicy(policy);

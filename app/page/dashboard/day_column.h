@@ -11,6 +11,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class DashboardPlanItem;
 class ScaleBox;
 
 // The narrow right column of the dashboard: the latest unread notice, the
@@ -24,9 +25,10 @@ public:
 
     // Rebuilds from the controller's fields.
     void rebuild();
-    // Brings the column up to the controller's fields: the plan count and
-    // the plan cards in their places; the whole column when the day, the
-    // notice or whether the day takes plans changed.
+    // Brings the column up to the controller's fields in place: the day's
+    // texts, the notice, whether the day takes plans, the plan count and the
+    // plan cards (which keep their widgets while the groups keep their
+    // sizes).
     void refresh();
 
     // "农历" with the lunar month's name and the lunar day's text.
@@ -47,16 +49,32 @@ protected:
 private:
     // The count line: the day's plans, or that their read failed (with "重新加载").
     void _showCount();
+    void _showNotice();
     QWidget *_buildPlans();
+    // Gives the shown cards their new plans when the groups kept their times
+    // and sizes; false when the cards must be built again.
+    bool _updatePlans();
+
+    // The cards of one group of plans, as shown.
+    struct ShownGroup
+    {
+        std::optional<qint64> time;
+        QList<QPointer<DashboardPlanItem>> cards;
+    };
 
     QPointer<DashboardController> _controller;
     QVBoxLayout *_layout;
+    QWidget *_noticeSlot = nullptr;
     ScaleBox *_noticeBox = nullptr;
     // What the column was built from, and the parts `refresh` updates.
     DashboardController::Revisions _built;
-    bool _builtOpen = true;
+    QLabel *_dateLabel = nullptr;
+    QLabel *_lunarLabel = nullptr;
+    QWidget *_closedSlot = nullptr;
     QLabel *_countLabel = nullptr;
     QWidget *_plans = nullptr;
+    bool _plansAllowed = false;
+    QList<ShownGroup> _cards;
 };
 
 } // namespace vantrel
