@@ -73,6 +73,11 @@ const char *const kProjectSchema[] = {
     "CREATE TABLE IF NOT EXISTS project_presets ("
     " id INTEGER PRIMARY KEY, gid INTEGER NOT NULL, title TEXT NOT NULL,"
     " is_default INTEGER NOT NULL DEFAULT 0, settings TEXT NOT NULL)",
+    // Every read of a project counts its photos by kind and state.
+    "CREATE INDEX IF NOT EXISTS project_photos_of_project ON project_photos (project_id, kind, status)",
+    "CREATE INDEX IF NOT EXISTS project_draft_folders_of_project ON project_draft_folders (project_id)",
+    "CREATE INDEX IF NOT EXISTS project_logs_of_project ON project_logs (project_id)",
+    "CREATE INDEX IF NOT EXISTS project_orders_of_project ON project_orders (project_id)",
 };
 
 // ---- demo data -------------------------------------------------------------

@@ -357,6 +357,7 @@ SchemaModule SmallRoutes::schema()
                        " uid INTEGER NOT NULL REFERENCES mp_users(id),"
                        " target_type INTEGER NOT NULL, target TEXT, source INTEGER NOT NULL,"
                        " source_uid INTEGER REFERENCES mp_users(id), create_time INTEGER NOT NULL)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS footprints_of_studio ON footprints (photog_id, create_time)"),
     };
     module.seed = &seedSmallRecords;
     return module;
