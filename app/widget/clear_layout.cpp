@@ -1,9 +1,21 @@
 #include "widget/clear_layout.h"
 
+#include <QApplication>
 #include <QLayout>
 #include <QWidget>
 
 namespace vantrel {
+
+void retireWidget(QWidget *widget)
+{
+    if (!widget)
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && (focus == widget || widget->isAncestorOf(focus)))
+        focus->clearFocus();
+    widget->hide();
+    widget->deleteLater();
+}
 
 void clearLayout(QLayout *layout, WidgetLifetime lifetime, int keep)
 {
@@ -17,8 +29,7 @@ void clearLayout(QLayout *layout, WidgetLifetime lifetime, int keep)
             if (lifetime == WidgetLifetime::endsNow) {
                 delete widget;
             } else {
-                widget->hide();
-                widget->deleteLater();
+                retireWidget(widget);
             }
         }
         if (QLayout *inner = item->layout())

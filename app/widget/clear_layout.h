@@ -1,6 +1,7 @@
 #pragma once
 
 class QLayout;
+class QWidget;
 
 namespace vantrel {
 
@@ -17,5 +18,11 @@ enum class WidgetLifetime {
 // (the last ones, a trailing stretch or "add" tile, say); nested layouts are
 // emptied the same way. Each widget taken goes as `lifetime` says.
 void clearLayout(QLayout *layout, WidgetLifetime lifetime, int keep = 0);
+
+// Hides a widget on its way out and deletes it when the event loop comes
+// back. A focus inside it is dropped, not handed on: Qt would give it to the
+// next control, and a scroll area around them would scroll that control into
+// view (the dashboard jumping down when its notice is closed).
+void retireWidget(QWidget *widget);
 
 } // namespace vantrel

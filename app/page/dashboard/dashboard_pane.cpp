@@ -269,9 +269,8 @@ QWidget *DashboardPane::_optionalSlot(const QMargins &room)
 void DashboardPane::_fillSlot(QWidget *slot, QPointer<QWidget> &part, QWidget *fresh)
 {
     if (QWidget *old = part) {
-        old->hide();
         slot->layout()->removeWidget(old);
-        old->deleteLater();
+        retireWidget(old);
     }
     part = fresh;
     if (fresh)
@@ -283,8 +282,7 @@ void DashboardPane::_replacePart(QPointer<QWidget> &part, QWidget *fresh)
 {
     QWidget *old = part;
     delete _mainLayout->replaceWidget(old, fresh);
-    old->hide();
-    old->deleteLater();
+    retireWidget(old);
     part = fresh;
 }
 

@@ -3,6 +3,7 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/schedule/schedule_util.h"
 #include "platform/event_bus.h"
+#include "widget/clear_layout.h"
 #include "widget/theme.h"
 #include "widget/dashboard_views.h"
 #include "model/plan_enums.h"
@@ -62,10 +63,7 @@ void DashboardPlanItem::setPlan(const Plan &plan)
     _actions.setPlan(plan);
     if (looksTheSame)
         return;
-    if (_card) {
-        _card->hide();
-        _card->deleteLater();
-    }
+    retireWidget(_card);
     _buildCard();
     _card->show();
 }

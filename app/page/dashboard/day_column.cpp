@@ -122,9 +122,8 @@ void DayColumn::rebuild()
 void DayColumn::_showNotice()
 {
     if (_noticeBox) {
-        _noticeBox->hide();
         _noticeSlot->layout()->removeWidget(_noticeBox);
-        _noticeBox->deleteLater();
+        retireWidget(_noticeBox);
         _noticeBox = nullptr;
     }
     DashboardController *c = _controller;
@@ -166,8 +165,7 @@ void DayColumn::refresh()
     if (now.planGroups != _built.planGroups && !_updatePlans()) {
         QWidget *fresh = _buildPlans();
         delete _layout->replaceWidget(_plans, fresh);
-        _plans->hide();
-        _plans->deleteLater();
+        retireWidget(_plans);
         _plans = fresh;
     }
     _built = now;
