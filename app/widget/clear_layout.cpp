@@ -6,13 +6,18 @@
 
 namespace vantrel {
 
+void dropFocusWithin(QWidget *widget)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (widget && focus && (focus == widget || widget->isAncestorOf(focus)))
+        focus->clearFocus();
+}
+
 void retireWidget(QWidget *widget)
 {
     if (!widget)
         return;
-    QWidget *focus = QApplication::focusWidget();
-    if (focus && (focus == widget || widget->isAncestorOf(focus)))
-        focus->clearFocus();
+    dropFocusWithin(widget);
     widget->hide();
     widget->deleteLater();
 }

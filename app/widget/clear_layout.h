@@ -25,4 +25,8 @@ void clearLayout(QLayout *layout, WidgetLifetime lifetime, int keep = 0);
 // view (the dashboard jumping down when its notice is closed).
 void retireWidget(QWidget *widget);
 
+// Drops a focus inside `widget` (itself included) before it is hidden, for
+// the same reason.
+void dropFocusWithin(QWidget *widget);
+
 } // namespace vantrel

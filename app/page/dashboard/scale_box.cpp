@@ -1,5 +1,7 @@
 #include "page/dashboard/scale_box.h"
 
+#include "widget/clear_layout.h"
+
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
@@ -33,8 +35,11 @@ void ScaleBox::setScaleNow(double scale)
     // At full size the content is live; otherwise a picture of it, taken
     // while it was last shown, is drawn.
     const bool whole = scale >= 0.999;
-    if (!whole && _content->isVisible())
+    if (!whole && _content->isVisible()) {
         _picture = _content->grab();
+        // The close button pressed for the shrink holds the focus.
+        dropFocusWithin(_content);
+    }
     _scale = scale;
     _content->setVisible(whole);
     update();
