@@ -14,6 +14,7 @@
 #include "controller/main/main_controller.h"
 #include "iconfont/icon_font.h"
 #include "widget/clear_layout.h"
+#include "widget/part_slot.h"
 #include "widget/theme.h"
 #include "widget/dashboard_views.h"
 #include "page/dashboard/day_column.h"
@@ -203,10 +204,10 @@ void DashboardPane::_rebuildMain()
     // The locked card and the recent tiles come and go with the reads: each
     // has its slot, hidden while empty, so that a start's answers fill them
     // without building the column again.
-    _mainLayout->addWidget(_lockedSlot = _optionalSlot(QMargins(0, 20, 0, 0)));
+    _mainLayout->addWidget(_lockedSlot = partSlot(QMargins(0, 20, 0, 0)));
     _fillSlot(_lockedSlot, _lockedPart, _lockedCard());
     _mainLayout->addSpacing(30);
-    _mainLayout->addWidget(_recentSlot = _optionalSlot(QMargins(0, 0, 0, 30)));
+    _mainLayout->addWidget(_recentSlot = partSlot(QMargins(0, 0, 0, 30)));
     _fillSlot(_recentSlot, _recentPart, _recentProjects());
     // The room below the parts is the stretch's: the tool strip and the
     // cards may grow, but would spread their rows over a tall window.
@@ -256,26 +257,10 @@ void DashboardPane::_updateMain()
     DashboardViews::showLaidOut(_mainLayout);
 }
 
-QWidget *DashboardPane::_optionalSlot(const QMargins &room)
-{
-    auto *slot = new QWidget;
-    auto *column = new QVBoxLayout(slot);
-    column->setContentsMargins(room);
-    column->setSpacing(0);
-    slot->hide();
-    return slot;
-}
-
 void DashboardPane::_fillSlot(QWidget *slot, QPointer<QWidget> &part, QWidget *fresh)
 {
-    if (QWidget *old = part) {
-        slot->layout()->removeWidget(old);
-        retireWidget(old);
-    }
+    fillPartSlot(slot, part, fresh);
     part = fresh;
-    if (fresh)
-        slot->layout()->addWidget(fresh);
-    slot->setVisible(fresh != nullptr);
 }
 
 void DashboardPane::_replacePart(QPointer<QWidget> &part, QWidget *fresh)

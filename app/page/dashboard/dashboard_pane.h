@@ -62,10 +62,7 @@ private:
     // slots; the whole column only when the day changed.
     void _updateMain();
     void _replacePart(QPointer<QWidget> &part, QWidget *fresh);
-    // A hidden box in the main column, with the room a part takes beside it.
-    static QWidget *_optionalSlot(const QMargins &room);
-    // Puts `fresh` (or nothing) in `slot` in place of `part`; the slot shows
-    // while it holds a part.
+    // Puts `fresh` (or nothing) in `slot` in place of `part`.
     static void _fillSlot(QWidget *slot, QPointer<QWidget> &part, QWidget *fresh);
     void _holdPaint();
     void _applyWidths();

@@ -6,6 +6,7 @@
 #include "widget/theme.h"
 #include "widget/dashboard_views.h"
 #include "widget/flow_layout.h"
+#include "widget/part_slot.h"
 #include "page/dashboard/notice_card.h"
 #include "page/dashboard/dashboard_plan_item.h"
 #include "page/dashboard/scale_box.h"
@@ -65,11 +66,7 @@ void DayColumn::rebuild()
 
     // The notice comes and goes with its read: its slot keeps its place,
     // hidden while there is none.
-    _noticeSlot = new QWidget;
-    auto *noticeRoom = new QVBoxLayout(_noticeSlot);
-    noticeRoom->setContentsMargins(0, 20, 0, 0);
-    noticeRoom->setSpacing(0);
-    _layout->addWidget(_noticeSlot);
+    _layout->addWidget(_noticeSlot = partSlot(QMargins(0, 20, 0, 0)));
     _showNotice();
     _layout->addSpacing(20);
 
@@ -91,12 +88,9 @@ void DayColumn::rebuild()
     _layout->addWidget(line);
     _layout->addSpacing(16);
 
-    _closedSlot = new QWidget;
-    auto *closedRoom = new QVBoxLayout(_closedSlot);
-    closedRoom->setContentsMargins(0, 0, 0, 8);
-    closedRoom->addWidget(Theme::label(QStringLiteral("本日未开放档期"), 13, QColor(0xFF9676)));
+    _layout->addWidget(_closedSlot = partSlot(QMargins(0, 0, 0, 8)));
+    _closedSlot->layout()->addWidget(Theme::label(QStringLiteral("本日未开放档期"), 13, QColor(0xFF9676)));
     _closedSlot->setVisible(!c->isOpen(day));
-    _layout->addWidget(_closedSlot);
 
     auto *countRow = new QHBoxLayout;
     countRow->addWidget(_countLabel = Theme::label(QString(), 14));
@@ -121,19 +115,14 @@ void DayColumn::rebuild()
 
 void DayColumn::_showNotice()
 {
-    if (_noticeBox) {
-        _noticeSlot->layout()->removeWidget(_noticeBox);
-        retireWidget(_noticeBox);
-        _noticeBox = nullptr;
-    }
     DashboardController *c = _controller;
+    ScaleBox *fresh = nullptr;
     if (const auto &notice = c->notice()) {
-        auto *card = new NoticeCard(*notice, [c] { c->closeNotice(); });
-        _noticeBox = new ScaleBox(card, c->noticeScale());
-        connect(c, &DashboardController::noticeScaleChanged, _noticeBox, &ScaleBox::animateTo);
-        _noticeSlot->layout()->addWidget(_noticeBox);
+        fresh = new ScaleBox(new NoticeCard(*notice, [c] { c->closeNotice(); }), c->noticeScale());
+        connect(c, &DashboardController::noticeScaleChanged, fresh, &ScaleBox::animateTo);
     }
-    _noticeSlot->setVisible(_noticeBox != nullptr);
+    fillPartSlot(_noticeSlot, _noticeBox, fresh);
+    _noticeBox = fresh;
 }
 
 void DayColumn::_showCount()
