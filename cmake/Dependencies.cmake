@@ -9,6 +9,12 @@ pkg_check_modules(EXIV2 REQUIRED IMPORTED_TARGET exiv2)
 pkg_check_modules(XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+# Opened by the application when a spreadsheet or a QR code is first made or
+# read, not at its start (the stand-in and the tests link them as usual).
+include(${CMAKE_CURRENT_LIST_DIR}/RuntimeLibraries.cmake)
+vantrel_runtime_library(XLSXWRITER xlsxwriter)
+vantrel_runtime_library(LIBZIP zip)
+vantrel_runtime_library(QRENCODE qrencode)
 if(VANTREL_BUILD_TESTS)
   find_package(GTest REQUIRED)
 endif()

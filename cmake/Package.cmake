@@ -23,9 +23,14 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 set(CPACK_DEBIAN_APP_PACKAGE_NAME vantrel)
 set(CPACK_DEBIAN_APP_PACKAGE_SECTION graphics)
 # Loaded by name, not linked: the Chinese screens' font, the image plugins
-# for the backend's WebP pictures. The credential store keeps the session
-# token in a keyring when one runs; without one the token lasts a run.
+# for the backend's WebP pictures, and the spreadsheet, zip and QR code
+# libraries the application opens on first use. The credential store keeps
+# the session token in a keyring when one runs; without one the token lasts
+# a run.
 set(CPACK_DEBIAN_APP_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-image-formats-plugins")
+foreach(package IN LISTS VANTREL_RUNTIME_PACKAGES)
+  string(APPEND CPACK_DEBIAN_APP_PACKAGE_DEPENDS ", ${package}")
+endforeach()
 set(CPACK_DEBIAN_APP_PACKAGE_RECOMMENDS "gnome-keyring")
 set(CPACK_DEBIAN_APP_PACKAGE_SUGGESTS "vantrel-standin")
 # CPack indents the lines after the first by one space for the control file.

@@ -1,6 +1,7 @@
 #include "utils/xlsx/xlsx_writer.h"
 
 #include "platform/background_work.h"
+#include "platform/runtime_library.h"
 #include "utils/file/file_failure.h"
 
 #include <QCoreApplication>
@@ -51,31 +52,82 @@ void XlsxSheet::setColumnWidth(int column, double width)
 
 namespace {
 
-lxw_format *xlsxMakeFormat(lxw_workbook *workbook, const XlsxFormat &look)
+// The spreadsheet library's functions this writer calls.
+struct XlsxLibrary
+{
+    decltype(&::format_set_bg_color) format_set_bg_color = nullptr;
+    decltype(&::format_set_bold) format_set_bold = nullptr;
+    decltype(&::format_set_font_color) format_set_font_color = nullptr;
+    decltype(&::format_set_font_name) format_set_font_name = nullptr;
+    decltype(&::format_set_font_scheme) format_set_font_scheme = nullptr;
+    decltype(&::format_set_font_size) format_set_font_size = nullptr;
+    decltype(&::format_set_pattern) format_set_pattern = nullptr;
+    decltype(&::format_set_text_wrap) format_set_text_wrap = nullptr;
+    decltype(&::lxw_strerror) lxw_strerror = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::worksheet_write_blank) worksheet_write_blank = nullptr;
+    decltype(&::worksheet_write_formula_num) worksheet_write_formula_num = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+};
+
+// The library, opened by the first workbook written; nothing when it
+// cannot be.
+const XlsxLibrary *xlsxLibrary()
+{
+    static const std::optional<XlsxLibrary> library =
+        RuntimeLibrary::load<XlsxLibrary>(VANTREL_XLSXWRITER_SONAME, [](RuntimeLibrary &opened, XlsxLibrary &functions) {
+            opened.bind(functions.format_set_bg_color, "format_set_bg_color");
+            opened.bind(functions.format_set_bold, "format_set_bold");
+            opened.bind(functions.format_set_font_color, "format_set_font_color");
+            opened.bind(functions.format_set_font_name, "format_set_font_name");
+            opened.bind(functions.format_set_font_scheme, "format_set_font_scheme");
+            opened.bind(functions.format_set_font_size, "format_set_font_size");
+            opened.bind(functions.format_set_pattern, "format_set_pattern");
+            opened.bind(functions.format_set_text_wrap, "format_set_text_wrap");
+            opened.bind(functions.lxw_strerror, "lxw_strerror");
+            opened.bind(functions.workbook_add_format, "workbook_add_format");
+            opened.bind(functions.workbook_add_worksheet, "workbook_add_worksheet");
+            opened.bind(functions.workbook_close, "workbook_close");
+            opened.bind(functions.workbook_new_opt, "workbook_new_opt");
+            opened.bind(functions.worksheet_set_column, "worksheet_set_column");
+            opened.bind(functions.worksheet_write_blank, "worksheet_write_blank");
+            opened.bind(functions.worksheet_write_formula_num, "worksheet_write_formula_num");
+            opened.bind(functions.worksheet_write_number, "worksheet_write_number");
+            opened.bind(functions.worksheet_write_string, "worksheet_write_string");
+        });
+    return library ? &*library : nullptr;
+}
+
+lxw_format *xlsxMakeFormat(const XlsxLibrary &lib, lxw_workbook *workbook, const XlsxFormat &look)
 {
     if (look.isPlain())
         return nullptr;
-    lxw_format *format = workbook_add_format(workbook);
+    lxw_format *format = lib.workbook_add_format(workbook);
     if (look.title) {
-        format_set_font_name(format, "Calibri Light");
-        format_set_font_scheme(format, "major");
-        format_set_font_size(format, 18);
-        format_set_font_color(format, 0x44546A);
+        lib.format_set_font_name(format, "Calibri Light");
+        lib.format_set_font_scheme(format, "major");
+        lib.format_set_font_size(format, 18);
+        lib.format_set_font_color(format, 0x44546A);
     }
     if (look.bold)
-        format_set_bold(format);
+        lib.format_set_bold(format);
     if (look.wrap)
-        format_set_text_wrap(format);
+        lib.format_set_text_wrap(format);
     if (look.fill) {
-        format_set_pattern(format, LXW_PATTERN_SOLID);
-        format_set_bg_color(format, lxw_color_t(*look.fill & 0xFFFFFFu));
+        lib.format_set_pattern(format, LXW_PATTERN_SOLID);
+        lib.format_set_bg_color(format, lxw_color_t(*look.fill & 0xFFFFFFu));
     }
     return format;
 }
 
 // The user's words for the library's error; `systemError` is errno as the
 // library left it, `folder` the target's folder.
-XlsxWriter::Outcome xlsxFailed(lxw_error error, int systemError, const QString &folder)
+XlsxWriter::Outcome xlsxFailed(const XlsxLibrary &lib, lxw_error error, int systemError, const QString &folder)
 {
     FileFailure failure = FileFailure::writeFailed;
     switch (error) {
@@ -94,11 +146,11 @@ XlsxWriter::Outcome xlsxFailed(lxw_error error, int systemError, const QString &
         failure = FileFailures::ofWrite(systemError, folder);
         break;
     }
-    return {false, FileFailures::text(failure), failure, QString::fromUtf8(lxw_strerror(error))};
+    return {false, FileFailures::text(failure), failure, QString::fromUtf8(lib.lxw_strerror(error))};
 }
 
 // The workbook at `file`: every sheet, every cell. The first error stops it.
-XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray &file, const QByteArray &tmpdir,
+XlsxWriter::Outcome xlsxWriteTo(const XlsxLibrary &lib, const QList<XlsxSheet> &sheets, const QByteArray &file, const QByteArray &tmpdir,
                                 const QString &folder)
 {
     lxw_workbook_options options{};
@@ -108,23 +160,23 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
     // The cells are therefore written in row order (see below).
     options.constant_memory = LXW_TRUE;
     errno = 0;
-    lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
+    lxw_workbook *workbook = lib.workbook_new_opt(file.constData(), &options);
     if (!workbook)
-        return xlsxFailed(LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
+        return xlsxFailed(lib, LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
     lxw_error error = LXW_NO_ERROR;
     for (const XlsxSheet &sheet : sheets) {
         const QByteArray name = sheet.name.toUtf8();
-        lxw_worksheet *worksheet = workbook_add_worksheet(workbook, name.isEmpty() ? nullptr : name.constData());
+        lxw_worksheet *worksheet = lib.workbook_add_worksheet(workbook, name.isEmpty() ? nullptr : name.constData());
         if (!worksheet) {
             error = LXW_ERROR_SHEETNAME_ALREADY_USED;
             break;
         }
         QList<lxw_format *> formats;
         for (const XlsxFormat &look : sheet.formats)
-            formats.append(xlsxMakeFormat(workbook, look));
+            formats.append(xlsxMakeFormat(lib, workbook, look));
         for (const auto &[column, width] : sheet.columnWidths)
             if (error == LXW_NO_ERROR)
-                error = worksheet_set_column(worksheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
+                error = lib.worksheet_set_column(worksheet, lxw_col_t(column), lxw_col_t(column), width, nullptr);
         // A row left behind is closed: every cell of it must come before the next.
         QList<const XlsxCell *> ordered;
         ordered.reserve(sheet.cells.size());
@@ -148,17 +200,17 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
             lxw_format *format = cell.format >= 0 && cell.format < formats.size() ? formats.at(cell.format) : nullptr;
             if (!cell.formula.isEmpty()) {
                 const QByteArray formula = cell.formula.toUtf8();
-                error = worksheet_write_formula_num(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                error = lib.worksheet_write_formula_num(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
                                                     formula.constData(), format, cell.number.value_or(0));
             } else if (cell.number) {
-                error = worksheet_write_number(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), *cell.number,
+                error = lib.worksheet_write_number(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), *cell.number,
                                                format);
             } else if (cell.text.isEmpty()) {
                 // An empty text is no string; a styled empty cell keeps its look.
                 if (format)
-                    error = worksheet_write_blank(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), format);
+                    error = lib.worksheet_write_blank(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column), format);
             } else {
-                error = worksheet_write_string(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
+                error = lib.worksheet_write_string(worksheet, lxw_row_t(cell.row), lxw_col_t(cell.column),
                                                utf8Text(cell.text), format);
             }
         }
@@ -166,12 +218,12 @@ XlsxWriter::Outcome xlsxWriteTo(const QList<XlsxSheet> &sheets, const QByteArray
             break;
     }
     errno = 0;
-    const lxw_error closed = workbook_close(workbook);
+    const lxw_error closed = lib.workbook_close(workbook);
     const int systemError = errno;
     if (error == LXW_NO_ERROR)
         error = closed;
     if (error != LXW_NO_ERROR)
-        return xlsxFailed(error, systemError, folder);
+        return xlsxFailed(lib, error, systemError, folder);
     return {true, {}, FileFailure::none, {}};
 }
 
@@ -181,6 +233,11 @@ XlsxWriter::Outcome XlsxWriter::write(const QList<XlsxSheet> &sheets, const QStr
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
+    const XlsxLibrary *library = xlsxLibrary();
+    if (!library)
+        return {false, FileFailures::text(FileFailure::writeFailed), FileFailure::writeFailed,
+                QStringLiteral("the spreadsheet library could not be opened")};
+    const XlsxLibrary &lib = *library;
     QString temp;
     {
         // A unique name beside the target, so the final rename stays on one file system.
@@ -188,10 +245,10 @@ XlsxWriter::Outcome XlsxWriter::write(const QList<XlsxSheet> &sheets, const QStr
         reserve.setAutoRemove(false);
         errno = 0;
         if (!reserve.open())
-            return xlsxFailed(LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
+            return xlsxFailed(lib, LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
         temp = reserve.fileName();
     }
-    Outcome outcome = xlsxWriteTo(sheets, QFile::encodeName(temp), QFile::encodeName(QDir::tempPath()), folder);
+    Outcome outcome = xlsxWriteTo(lib, sheets, QFile::encodeName(temp), QFile::encodeName(QDir::tempPath()), folder);
     if (outcome.ok) {
         // The reserved name was private to its owner; the export is an ordinary file.
         QFile::setPermissions(temp, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
@@ -199,7 +256,7 @@ XlsxWriter::Outcome XlsxWriter::write(const QList<XlsxSheet> &sheets, const QStr
         // rename(2) replaces the target in one step.
         if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target.absoluteFilePath()).constData())
             != 0)
-            outcome = xlsxFailed(LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
+            outcome = xlsxFailed(lib, LXW_ERROR_CREATING_XLSX_FILE, errno, folder);
     }
     if (!outcome.ok)
         QFile::remove(temp);
