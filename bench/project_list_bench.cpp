@@ -10,7 +10,9 @@
 // step have arrived, a second timed frame paints them. Printed: the first
 // page, the worst append, the worst frame, the total, the memory while
 // scrolling (resident set and the pixmaps held, which must stay flat for
-// cards scrolled away) and, last, the ratio of the totals. Each view lies in
+// cards scrolled away), the median first page of 15 more pages of projects
+// never shown before (one frame is too short to time alone) and, last, the
+// ratio of the totals. Each view lies in
 // an opaque window, as the project pane does in the main window.
 //
 //   scripts/bench                      # Release, no sanitizers
@@ -56,6 +58,7 @@ constexpr int kMonths = 24;
 constexpr int kFirstPage = 20;
 constexpr int kAppends = 50;
 constexpr int kDistinctPictures = 40;
+constexpr int kFreshPages = 15;
 const QSize kWindow(1600, 1000);
 
 // Serves one of the prepared JPEG files for every GET, whatever the path.
@@ -163,9 +166,12 @@ struct Driver
 {
     QAbstractItemView *view = nullptr;
     ProjectCoverCache *covers = nullptr;
+    const CoverServer *server = nullptr;
     std::function<void(int count)> showFirst; // the projects shown become the first `count`
     std::function<void(int count)> append;
     std::function<void(bool on)> warmUp;      // shows the other page (on), then nothing (off)
+    // Shows a first page of the projects `projects` in place of what is shown.
+    std::function<void(const QList<Project> &projects)> showPage;
 };
 
 struct Figures
@@ -179,6 +185,7 @@ struct Figures
     qint64 rssEndKb = 0;
     int heldMidKb = 0;
     int heldEndKb = 0;
+    double freshPageMs = 0;  // median of the fresh first pages
 };
 
 void settleCovers(ProjectCoverCache *covers)
@@ -228,6 +235,16 @@ Figures drive(Driver d)
     }
     f.rssEndKb = bench::statusKb("VmRSS:");
     f.heldEndKb = d.covers->heldKilobytes();
+    // First pages of projects never shown, each after an empty frame: every
+    // card is drawn anew, and their covers are still on their way.
+    std::vector<double> fresh;
+    for (int page = 0; page < kFreshPages; ++page) {
+        const QList<Project> projects = makeProjects(*d.server, kFirstPage, 2 * kProjects + page * kFirstPage);
+        bench::timedFrame(d.view, [&] { d.showPage({}); });
+        fresh.push_back(bench::timedFrame(d.view, [&] { d.showPage(projects); }));
+    }
+    std::sort(fresh.begin(), fresh.end());
+    f.freshPageMs = fresh[fresh.size() / 2];
     return f;
 }
 
@@ -297,9 +314,10 @@ public:
 void print(const char *name, const Figures &f)
 {
     std::printf("%-10s first page %6.2f ms | worst append %6.2f ms | worst frame %6.2f ms | total %8.1f ms over %d "
-                "frames | resident %lld -> %lld KB, pixmaps %d -> %d KB (halfway -> end of the last pass)\n",
+                "frames | resident %lld -> %lld KB, pixmaps %d -> %d KB (halfway -> end of the last pass) | "
+                "fresh first page %5.2f ms (median of %d)\n",
                 name, f.firstPageMs, f.worstAppendMs, f.worstFrameMs, f.totalMs, f.frames, (long long)f.rssMidKb,
-                (long long)f.rssEndKb, f.heldMidKb, f.heldEndKb);
+                (long long)f.rssEndKb, f.heldMidKb, f.heldEndKb, f.freshPageMs, kFreshPages);
 }
 
 } // namespace
@@ -346,7 +364,7 @@ int main(int argc, char **argv)
         cellSize = view.cellSize();
         QList<ProjectMonthGroup> shown;
         int held = 0;
-        grid = drive({&view, &covers,
+        grid = drive({&view, &covers, &server,
                       [&](int count) {
                           shown.clear();
                           growGroups(shown, projects, 0, count);
@@ -366,6 +384,12 @@ int main(int argc, char **argv)
                               growGroups(other, others, 0, kFirstPage);
                           model.setGroups(other);
                           model.setHasMore(on);
+                      },
+                      [&](const QList<Project> &page) {
+                          QList<ProjectMonthGroup> groups;
+                          growGroups(groups, page, 0, int(page.size()));
+                          model.setGroups(groups);
+                          model.setHasMore(!page.isEmpty());
                       }});
     }
     Figures bare;
@@ -385,12 +409,17 @@ int main(int argc, char **argv)
         host.hold(&view);
         QObject::connect(&covers, &ProjectCoverCache::ready, view.viewport(), [&view] { view.viewport()->update(); });
         QApplication::processEvents();
-        bare = drive({&view, &covers, [&](int count) { model.show(count); }, [&](int count) { model.show(count); },
+        QList<Project> page;
+        bare = drive({&view, &covers, &server, [&](int count) { model.show(count); }, [&](int count) { model.show(count); },
                       [&](bool on) {
                           if (on)
                               model.showOther(others, kFirstPage);
                           else
                               model.showOther(projects, 0);
+                      },
+                      [&](const QList<Project> &next) {
+                          page = next;
+                          model.showOther(page, int(page.size()));
                       }});
     }
     std::printf("%d projects over %d months, %d appends, window %dx%d, cells %dx%d\n", kProjects, kMonths, kAppends,

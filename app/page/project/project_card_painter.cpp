@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 
 namespace vantrel {
 
@@ -64,37 +66,62 @@ struct CardGeometry
     }
 };
 
-QFont cardFont(int pixelSize, QFont::Weight weight = QFont::Normal)
+// One of the few faces a card is written in: the theme's family at a pixel
+// size and weight, with its line height, made once for the run.
+struct CardFace
 {
-    QFont font = Theme::font(pixelSize);
-    font.setWeight(weight);
-    return font;
+    QFont font;
+    qreal height = 0;
+    int pixelSize = 0;
+    QFont::Weight weight = QFont::Normal;
+};
+
+const CardFace &cardFace(int pixelSize, QFont::Weight weight = QFont::Normal)
+{
+    // A map: what it holds keeps its place as faces are added.
+    static std::map<std::pair<int, int>, CardFace> faces;
+    const auto [at, added] = faces.try_emplace({pixelSize, int(weight)});
+    if (added) {
+        QFont font = Theme::font(pixelSize);
+        font.setWeight(weight);
+        at->second = CardFace{font, QFontMetricsF(font).height(), pixelSize, weight};
+    }
+    return at->second;
 }
 
 // A line of a card's text as laid out once: the titles, tags and times of
 // a grid are drawn many times over, and shaping them is the costly part.
-// `width` at or above 0 elides it to that width.
-const QStaticText &cardLine(const QString &text, const QFont &font, qreal width = -1)
+// `width` at or above 0 elides it to that width. Looked up on every paint of
+// a card: the key is made of the face's size and weight, not its description.
+const QStaticText &cardLine(const QString &text, const CardFace &face, qreal width = -1)
 {
     static QCache<QString, QStaticText> lines(4000);
-    const QString key = text + QChar(0x1f) + font.key() + QChar(0x1f) + QString::number(width);
+    QString key;
+    key.reserve(text.size() + 24);
+    key += text;
+    key += QChar(0x1f);
+    key += QString::number(face.pixelSize);
+    key += QLatin1Char(',');
+    key += QString::number(int(face.weight));
+    key += QLatin1Char(',');
+    key += QString::number(width);
     if (const QStaticText *held = lines.object(key))
         return *held;
-    auto *laid = new QStaticText(width >= 0 ? QFontMetricsF(font).elidedText(text, Qt::ElideRight, width) : text);
+    auto *laid = new QStaticText(width >= 0 ? QFontMetricsF(face.font).elidedText(text, Qt::ElideRight, width) : text);
     laid->setTextFormat(Qt::PlainText);
     laid->setPerformanceHint(QStaticText::AggressiveCaching);
-    laid->prepare(QTransform(), font);
+    laid->prepare(QTransform(), face.font);
     lines.insert(key, laid);
     return *lines.object(key);
 }
 
 // Draws the line where drawText() with this alignment would: centred
 // vertically, at the left or centred across the box.
-void drawCardLine(QPainter &p, const QRectF &box, Qt::Alignment align, const QStaticText &line, const QFont &font)
+void drawCardLine(QPainter &p, const QRectF &box, Qt::Alignment align, const QStaticText &line, const CardFace &face)
 {
-    p.setFont(font);
+    p.setFont(face.font);
     const qreal x = align & Qt::AlignHCenter ? box.left() + (box.width() - line.size().width()) / 2 : box.left();
-    const qreal y = box.top() + (box.height() - QFontMetricsF(font).height()) / 2;
+    const qreal y = box.top() + (box.height() - face.height) / 2;
     p.drawStaticText(QPointF(x, y), line);
 }
 
@@ -144,10 +171,10 @@ void drawFastBadge(QPainter &p, const CardGeometry &g)
     p.translate(g.cover.topLeft() + QPointF(kCoverInset, kCoverInset));
     SlantedRectanglePainterForFast::paint(p, size);
     drawIcon(p, IconNames::lightningbshandian, QRectF(5, 3, 12, 12), Theme::text().name());
-    const QFont font = cardFont(11, QFont::DemiBold);
+    const CardFace &face = cardFace(11, QFont::DemiBold);
     p.setPen(Qt::white);
     drawCardLine(p, QRectF(17, 0, size.width() - 21, size.height()), Qt::AlignCenter,
-                 cardLine(QStringLiteral("极速"), font), font);
+                 cardLine(QStringLiteral("极速"), face), face);
     p.restore();
 }
 
@@ -157,20 +184,20 @@ void drawGroupBadge(QPainter &p, const CardGeometry &g, const QString &title)
     p.save();
     p.translate(g.cover.topLeft());
     SlantedRectanglePainterForGroup::paint(p, size);
-    const QFont font = cardFont(12);
+    const CardFace &face = cardFace(12);
     p.setPen(Qt::white);
     // The slant takes the right end: keep the text clear of it.
     const QRectF box(10, 0, size.width() - 24, size.height());
-    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(title, font, box.width()), font);
+    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(title, face, box.width()), face);
     p.restore();
 }
 
 void drawCountPill(QPainter &p, const CardGeometry &g, qint64 count)
 {
-    const QFont font = cardFont(12);
+    const CardFace &face = cardFace(12);
     const QString text = QString::number(count);
     const qreal height = 20;
-    const QStaticText &line = cardLine(text, font);
+    const QStaticText &line = cardLine(text, face);
     const qreal width = 8 + 12 + 4 + line.size().width() + 8;
     const QRectF pill(g.cover.right() - kCoverInset - width, g.cover.bottom() - kCoverInset - height, width, height);
     QPainterPath path;
@@ -178,7 +205,7 @@ void drawCountPill(QPainter &p, const CardGeometry &g, qint64 count)
     p.fillPath(path, Theme::blackAt(0.5));
     drawIcon(p, IconNames::zhaopian, QRectF(pill.left() + 8, pill.center().y() - 6, 12, 12), Theme::text().name());
     p.setPen(Qt::white);
-    drawCardLine(p, QRectF(pill.left() + 24, pill.top(), width - 32, height), Qt::AlignCenter, line, font);
+    drawCardLine(p, QRectF(pill.left() + 24, pill.top(), width - 32, height), Qt::AlignCenter, line, face);
 }
 
 void drawLockButton(QPainter &p, const CardGeometry &g, const ProjectCardLook &look)
@@ -270,32 +297,32 @@ void drawTitleLine(QPainter &p, const CardGeometry &g, const Project &project)
 {
     qreal left = g.titleLine.left();
     if (ProjectCardPainter::showsStatusTag(project)) {
-        const QFont font = cardFont(11);
+        const CardFace &face = cardFace(11);
         const QString text = projectStatusText(project.status);
-        const QStaticText &line = cardLine(text, font);
+        const QStaticText &line = cardLine(text, face);
         const qreal width = text.isEmpty() ? 24 : line.size().width() + 8;
         const QRectF tag(left, g.titleLine.center().y() - 9, width, 18);
         QPainterPath path;
         path.addRoundedRect(tag, 2, 2);
         p.fillPath(path, project.statusColor());
         p.setPen(Qt::black);
-        drawCardLine(p, tag, Qt::AlignCenter, line, font);
+        drawCardLine(p, tag, Qt::AlignCenter, line, face);
         left = tag.right() + 6;
     }
-    const QFont font = cardFont(14, QFont::DemiBold);
+    const CardFace &face = cardFace(14, QFont::DemiBold);
     const QRectF box(left, g.titleLine.top(), g.titleLine.right() - left, g.titleLine.height());
     p.setPen(Theme::text());
-    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(project.title, font, std::max<qreal>(0, box.width())),
-                 font);
+    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(project.title, face, std::max<qreal>(0, box.width())),
+                 face);
 }
 
 void drawTimeText(QPainter &p, const CardGeometry &g, const QString &text)
 {
-    const QFont font = cardFont(12);
+    const CardFace &face = cardFace(12);
     const QRectF box(g.timeLine.left(), g.timeLine.top(), g.avatar.left() - 8 - g.timeLine.left(),
                      g.timeLine.height());
     p.setPen(Theme::secondaryText());
-    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(text, font, std::max<qreal>(0, box.width())), font);
+    drawCardLine(p, box, Qt::AlignVCenter | Qt::AlignLeft, cardLine(text, face, std::max<qreal>(0, box.width())), face);
 }
 
 void drawTimeLine(QPainter &p, const CardGeometry &g, const Project &project, const QPixmap &avatar,
