@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileSystemWatcher>
 #include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -72,6 +74,36 @@ TEST(CachedImageTest, FilesAreNamedByHashAndOnlyWebAddressesAreFetched)
         EXPECT_FALSE(answer->ok()) << bad;
         EXPECT_EQ(cache.activeDownloads(), 0);
     }
+}
+
+// A start makes a file left open to all private, and leaves alone the
+// files that are private already: a full cache holds a thousand of them.
+// Every change of a file's mode is seen by a watcher of the file.
+TEST(CachedImageTest, AStartChangesOnlyTheFilesThatAreNotPrivate)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    const QString open = dir.filePath(QString(64, QLatin1Char('a')));
+    const QString own = dir.filePath(QString(64, QLatin1Char('b')));
+    for (const auto &[path, mode] : {std::pair{open, 0644}, std::pair{own, 0600}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    }
+    QFileSystemWatcher watcher({open, own});
+    QStringList changed;
+    QObject::connect(&watcher, &QFileSystemWatcher::fileChanged, [&](const QString &path) { changed.append(path); });
+
+    CustomCacheConfig config;
+    config.folder = dir.path();
+    CustomCacheManager cache(config);
+    EXPECT_EQ(cache.entryCount(), 2); // the folder has been read
+    ASSERT_TRUE(test::waitUntil([&] { return changed.contains(open); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(changed.contains(own));
+    EXPECT_EQ(QFileInfo(open).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(CachedImageTest, StaleAfterSevenDaysAndLeastRecentlyUsedGoBeyondTheLimit)

@@ -160,8 +160,11 @@ CustomCacheManager::Loaded CustomCacheManager::_read(const QString &folder, int 
         const QString key = file.fileName();
         if (key == kIndexName || key.size() != 64)
             continue;
-        // Files of an earlier run may have been readable by everyone.
-        if (file.permissions() != kCacheFileMode)
+        // Files of an earlier run may have been readable by everyone. The
+        // "user" flags repeat the owner's for our own files: left out, a file
+        // already private is left as it is, not changed again at each start.
+        constexpr QFileDevice::Permissions asUser = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+        if ((file.permissions() & ~asUser) != kCacheFileMode)
             QFile::setPermissions(file.absoluteFilePath(), kCacheFileMode);
         Entry entry;
         const QJsonObject stored = entries.value(key).toObject();
