@@ -98,10 +98,36 @@ QByteArray xlsxFuzzPack(int replaced, const QByteArray &content)
     return out;
 }
 
+// Whether the markup of a part (its tags, out of their quoted values) holds
+// a character beyond ASCII. XML names may hold nearly all of them since its
+// fifth edition, as the reader takes them; Qt's parser keeps to the older,
+// narrower list (no U+FEFF in a name, for one), so it is no judge of such
+// names.
+bool xlsxFuzzWideMarkup(const QByteArray &part)
+{
+    bool inTag = false;
+    char quote = 0;
+    for (const char c : part) {
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (inTag) {
+            if (c == '"' || c == '\'')
+                quote = c;
+            else if (c == '>')
+                inTag = false;
+            else if (static_cast<unsigned char>(c) >= 0x80)
+                return true;
+        } else if (c == '<') {
+            inTag = true;
+        }
+    }
+    return false;
+}
+
 // Whether a conforming XML parser takes the part whole. The reader passes
 // over the declaration that opens a part (after a byte order mark), reading
 // only its encoding, so the parser is given the part without it; a part in
-// another encoding than UTF-8 is not judged here.
+// another encoding than UTF-8, or with names beyond ASCII, is not judged.
 bool xlsxFuzzWellFormed(const QByteArray &content)
 {
     if (content.startsWith("\xFF\xFE") || content.startsWith("\xFE\xFF"))
@@ -122,7 +148,7 @@ bool xlsxFuzzWellFormed(const QByteArray &content)
     QXmlStreamReader xml(part);
     while (!xml.atEnd())
         xml.readNext();
-    return !xml.hasError();
+    return !xml.hasError() || xlsxFuzzWideMarkup(part);
 }
 
 } // namespace
