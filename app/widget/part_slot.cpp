@@ -8,9 +8,9 @@
 
 namespace vantrel {
 
-QWidget *partSlot(const QMargins &room)
+QWidget *partSlot(const QMargins &room, QWidget *parent)
 {
-    auto *slot = new QWidget;
+    auto *slot = new QWidget(parent);
     auto *column = new QVBoxLayout(slot);
     column->setContentsMargins(room);
     column->setSpacing(0);

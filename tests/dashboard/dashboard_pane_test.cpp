@@ -39,6 +39,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QPointer>
 #include <QTest>
 
@@ -137,6 +138,60 @@ TEST(DashboardLayout, NoticeAddressesOpenOnlyOnTheWeb)
         NoticeCard card(notice, {});
         EXPECT_EQ(card.card()->cursor().shape() == Qt::PointingHandCursor, c.opens);
     }
+}
+
+// The notice's text folds at four lines with "展开" only when it is longer
+// than that at the width the card is shown at, also after the window is
+// resized; the card is built inside its column, as the day column does.
+TEST(NoticeCardFold, TheToggleShowsOnlyForATextLongerThanFourLinesAtTheShownWidth)
+{
+    const QString line = QStringLiteral("一次拍摄、多人选片：按人分片后，每位客户单独选片。");
+    // A card in a column of the width, shown: its "展开" / "收起" label.
+    const auto shownToggle = [](QWidget &host, const QString &content, int width) -> QLabel * {
+        auto *column = new QVBoxLayout(&host);
+        Notice notice;
+        notice.title = QStringLiteral("团体选片上线");
+        notice.content = content;
+        auto *card = new NoticeCard(notice, {}, &host);
+        column->addWidget(card);
+        column->addStretch();
+        host.resize(width, 700);
+        host.show();
+        if (!QTest::qWaitForWindowExposed(&host))
+            return nullptr;
+        test::handlePosted();
+        return card->findChild<QLabel *>(QStringLiteral("noticeToggle"));
+    };
+    struct Case
+    {
+        const char *name;
+        int repeat;
+        int width;
+        bool folds;
+    };
+    const QList<Case> cases = {
+        {"two lines in the smallest column", 1, 280, false},
+        {"many lines in the smallest column", 6, 280, true},
+        {"the same text in a wide column", 6, 1200, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget host;
+        QLabel *toggle = shownToggle(host, line.repeated(c.repeat), c.width);
+        ASSERT_NE(toggle, nullptr);
+        EXPECT_EQ(toggle->isVisible(), c.folds);
+        if (c.folds) {
+            EXPECT_TRUE(toggle->text().contains(QStringLiteral("展开"))) << toggle->text().toStdString();
+        }
+    }
+    // A window made wider unfolds a text that fits there.
+    QWidget host;
+    QLabel *toggle = shownToggle(host, line.repeated(6), 280);
+    ASSERT_NE(toggle, nullptr);
+    ASSERT_TRUE(toggle->isVisible());
+    host.resize(1200, 700);
+    test::handlePosted();
+    EXPECT_FALSE(toggle->isVisible());
 }
 
 TEST(PlanMenu, ListsTheStatesThePlanIsNotIn)

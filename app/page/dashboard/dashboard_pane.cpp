@@ -86,18 +86,20 @@ DashboardPane::DashboardPane(QWidget *parent)
     outer->setContentsMargins(0, 0, 20, 0);
     outer->addWidget(_scroll);
 
-    auto *content = new QWidget;
+    // Every part is made in its place: a widget with a style sheet of its
+    // own is styled again, with all it holds, on each move to another parent.
+    auto *content = new QWidget(_scroll->viewport());
     content->setObjectName(QStringLiteral("dashboardContent"));
     content->setStyleSheet(QStringLiteral("#dashboardContent { background: %1; }").arg(Theme::pageBackground().name()));
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(kPaneMargin, 0, 0, 0);
     row->setSpacing(kPaneGap);
-    _main = new QWidget;
+    _main = new QWidget(content);
     _mainLayout = new QVBoxLayout(_main);
     _mainLayout->setContentsMargins(0, 0, 0, 0);
     _mainLayout->setSpacing(0);
     row->addWidget(_main, 1);
-    _day = new DayColumn(_controller);
+    _day = new DayColumn(_controller, content);
     row->addWidget(_day);
     _scroll->setWidget(content);
     // The recent tiles take their width from the scrolled area, which is
@@ -204,10 +206,10 @@ void DashboardPane::_rebuildMain()
     // The locked card and the recent tiles come and go with the reads: each
     // has its slot, hidden while empty, so that a start's answers fill them
     // without building the column again.
-    _mainLayout->addWidget(_lockedSlot = partSlot(QMargins(0, 20, 0, 0)));
+    _mainLayout->addWidget(_lockedSlot = partSlot(QMargins(0, 20, 0, 0), _main));
     _fillSlot(_lockedSlot, _lockedPart, _lockedCard());
     _mainLayout->addSpacing(30);
-    _mainLayout->addWidget(_recentSlot = partSlot(QMargins(0, 0, 0, 30)));
+    _mainLayout->addWidget(_recentSlot = partSlot(QMargins(0, 0, 0, 30), _main));
     _fillSlot(_recentSlot, _recentPart, _recentProjects());
     // The room below the parts is the stretch's: the tool strip and the
     // cards may grow, but would spread their rows over a tall window.
@@ -292,18 +294,18 @@ QWidget *DashboardPane::_merchantBanner()
     if (!shown)
         return nullptr;
     const AuthApplyment &apply = *shown;
-    auto *strip = new QWidget;
+    auto *strip = new QWidget(_main);
     strip->setObjectName(QStringLiteral("merchantBanner"));
     strip->setFixedHeight(50);
     strip->setAttribute(Qt::WA_StyledBackground);
     strip->setStyleSheet(QStringLiteral("#merchantBanner { %1 }").arg(Theme::fillStyle(Theme::accentAt(0.08), 6)));
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(16, 0, 12, 0);
-    row->addWidget(new IconFont(IconNames::icon_question, 16, Theme::accent().name()));
-    row->addWidget(Theme::label(apply.statusTips(), 13, Theme::accent()));
+    row->addWidget(new IconFont(IconNames::icon_question, 16, Theme::accent().name(), strip));
+    row->addWidget(Theme::label(apply.statusTips(), 13, Theme::accent(), false, strip));
     row->addStretch();
     const QString label = apply.statusButton();
-    auto *button = new QPushButton(label);
+    auto *button = new QPushButton(label, strip);
     button->setObjectName(QStringLiteral("merchantButton"));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(30);
@@ -329,12 +331,12 @@ QWidget *DashboardPane::_createBanner()
             painter.fillRect(rect, QColor(0, 0, 0, 30));
     };
     options.onPressed = [this] { startCreation(); };
-    auto *banner = new PressableCard(options);
+    auto *banner = new PressableCard(options, _main);
     banner->setObjectName(QStringLiteral("createBanner"));
     banner->setFixedHeight(96);
     auto *row = new QHBoxLayout(banner);
     row->setContentsMargins(30, 0, 30, 0);
-    auto *tile = new QWidget;
+    auto *tile = new QWidget(banner);
     tile->setObjectName(QStringLiteral("createTile"));
     tile->setAttribute(Qt::WA_StyledBackground);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -342,8 +344,8 @@ QWidget *DashboardPane::_createBanner()
     auto *tileRow = new QHBoxLayout(tile);
     tileRow->setContentsMargins(16, 10, 20, 10);
     tileRow->setSpacing(8);
-    tileRow->addWidget(new IconFont(IconNames::zhaopian, 20, Theme::pageBackground().name()));
-    tileRow->addWidget(Theme::label(QStringLiteral("创建在线选片"), 18, Theme::pageBackground(), true));
+    tileRow->addWidget(new IconFont(IconNames::zhaopian, 20, Theme::pageBackground().name(), tile));
+    tileRow->addWidget(Theme::label(QStringLiteral("创建在线选片"), 18, Theme::pageBackground(), true, tile));
     row->addWidget(tile, 0, Qt::AlignVCenter);
     row->addStretch();
     return banner;
@@ -398,18 +400,18 @@ void DashboardPane::showCreateDialog(int type)
 
 QWidget *DashboardPane::_tools()
 {
-    auto *box = new QWidget;
+    auto *box = new QWidget(_main);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(14);
-    column->addWidget(Theme::label(QStringLiteral("本地小工具"), 16, Theme::text(), true));
-    auto *strip = new QScrollArea;
+    column->addWidget(Theme::label(QStringLiteral("本地小工具"), 16, Theme::text(), true, box));
+    auto *strip = new QScrollArea(box);
     strip->setFrameShape(QFrame::NoFrame);
     strip->setWidgetResizable(true);
     strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     strip->setFixedHeight(88 + 8);
     strip->setStyleSheet(Theme::transparentScrollStyle());
-    auto *tiles = new QWidget;
+    auto *tiles = new QWidget(strip->viewport());
     tiles->setStyleSheet(QStringLiteral("background: transparent;"));
     auto *row = new QHBoxLayout(tiles);
     row->setContentsMargins(0, 0, 0, 0);
@@ -436,17 +438,17 @@ QWidget *DashboardPane::_tools()
         options.hoverBackground = QColor(0x24, 0x24, 0x27);
         options.radius = 10;
         options.onPressed = tool.open;
-        auto *tile = new PressableCard(options);
+        auto *tile = new PressableCard(options, tiles);
         tile->setObjectName(QStringLiteral("toolTile"));
         tile->setProperty("toolLabel", tool.label);
         tile->setFixedSize(88, 88);
         auto *tileColumn = new QVBoxLayout(tile);
         tileColumn->setContentsMargins(4, 18, 4, 14);
         tileColumn->setSpacing(10);
-        auto *icon = new IconFont(tool.icon, 18, QStringLiteral("#FFF"));
+        auto *icon = new IconFont(tool.icon, 18, QStringLiteral("#FFF"), tile);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         tileColumn->addWidget(icon, 0, Qt::AlignHCenter);
-        auto *name = Theme::label(tool.label, 13);
+        auto *name = Theme::label(tool.label, 13, Theme::text(), false, tile);
         name->setAlignment(Qt::AlignCenter);
         name->setAttribute(Qt::WA_TransparentForMouseEvents);
         tileColumn->addWidget(name);
@@ -473,7 +475,7 @@ QWidget *DashboardPane::_tools()
 QWidget *DashboardPane::_overviewRow()
 {
     DashboardController *c = _controller;
-    auto *box = new QWidget;
+    auto *box = new QWidget(_main);
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(20);
@@ -485,7 +487,7 @@ QWidget *DashboardPane::_overviewRow()
         }
         ReservationListDialog::open(this, status);
     };
-    auto *card = new OverviewCard(IconNames::xiangji, QStringLiteral("线上预约"), [reservations] { reservations({}); });
+    auto *card = new OverviewCard(IconNames::xiangji, QStringLiteral("线上预约"), [reservations] { reservations({}); }, box);
     card->setObjectName(QStringLiteral("reservationCard"));
     if (!c->hasPermission(PermissionKeys::viewReservation)) {
         card->setNoRight();
@@ -512,7 +514,7 @@ QWidget *DashboardPane::_overviewRow()
             return;
         }
         UserFootprintDialog::open(this);
-    });
+    }, box);
     footprints->setObjectName(QStringLiteral("footprintCard"));
     if (c->hasPermission(PermissionKeys::viewShowcase) && c->visitorsFailed()) {
         QPointer<DashboardController> controller = c;
@@ -539,7 +541,7 @@ void DashboardPane::_openProjects(std::optional<qint64> status)
 QWidget *DashboardPane::_projectOverview()
 {
     auto *card = new OverviewCard(IconNames::xiangmuwenjianjiabeifen, QStringLiteral("项目概览"),
-                                  [this] { _openProjects({}); });
+                                  [this] { _openProjects({}); }, _main);
     card->setObjectName(QStringLiteral("projectCard"));
     _fillProjectOverview(card);
     return card;
@@ -587,7 +589,8 @@ QWidget *DashboardPane::_lockedCard()
         if (controller)
             controller->unLock(id);
     };
-    auto *box = new ScaleBox(new LockedProjectCard(project, actions), c->lockedScale());
+    auto *box = new ScaleBox([&](QWidget *in) { return new LockedProjectCard(project, actions, in); }, c->lockedScale(),
+                             _lockedSlot);
     box->setObjectName(QStringLiteral("lockedBox"));
     connect(c, &DashboardController::lockedScaleChanged, box, &ScaleBox::animateTo);
     return box;
@@ -598,12 +601,12 @@ QWidget *DashboardPane::_recentProjects()
     DashboardController *c = _controller;
     if (c->recentProjects().isEmpty() || !c->hasPermission(PermissionKeys::viewProjects))
         return nullptr;
-    auto *box = new QWidget;
+    auto *box = new QWidget(_recentSlot);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(Theme::label(QStringLiteral("最近项目"), 14, Theme::faintText()));
-    _recentGrid = new QWidget;
+    column->addWidget(Theme::label(QStringLiteral("最近项目"), 14, Theme::faintText(), false, box));
+    _recentGrid = new QWidget(box);
     _recentGrid->setObjectName(QStringLiteral("recentGrid"));
     auto *grid = new QGridLayout(_recentGrid);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -611,7 +614,8 @@ QWidget *DashboardPane::_recentProjects()
     _recentColumnCount = recentColumns(window()->width());
     const QList<Project> &projects = c->recentProjects();
     for (int i = 0; i < projects.size(); ++i) {
-        auto *tile = new RecentProjectTile(projects.at(i), [project = projects.at(i)] { ProjectPage::open(project); });
+        auto *tile = new RecentProjectTile(projects.at(i), [project = projects.at(i)] { ProjectPage::open(project); },
+                                           _recentGrid);
         grid->addWidget(tile, i / _recentColumnCount, i % _recentColumnCount);
     }
     column->addWidget(_recentGrid);

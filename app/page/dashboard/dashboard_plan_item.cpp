@@ -96,34 +96,36 @@ void DashboardPlanItem::_buildCard()
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
 
+    // Each part is made in the card: see DayColumn::_buildPlans.
     auto *first = new QHBoxLayout;
+    column->addLayout(first);
     first->setSpacing(4);
-    auto *name = Theme::label({}, 14, Theme::text(), true);
+    auto *name = Theme::label({}, 14, Theme::text(), true, _card);
     name->setText(name->fontMetrics().elidedText(plan.name, Qt::ElideRight, 100));
     name->setToolTip(plan.name);
     first->addWidget(name);
     _menuButton = PlanActions::menuButton(_card, [this](const QPoint &at) { openMenuAt(at); });
     first->addWidget(_menuButton);
     first->addStretch();
-    auto *tag = Theme::chip(plan.statusDesc(), 10, Qt::black, color, 3, QStringLiteral("1px 4px"));
+    auto *tag = Theme::chip(plan.statusDesc(), 10, Qt::black, color, 3, QStringLiteral("1px 4px"), _card);
     first->addWidget(tag);
-    column->addLayout(first);
 
-    column->addWidget(Theme::label(comboLine(plan), 12, Theme::whiteAt(0.85)));
+    column->addWidget(Theme::label(comboLine(plan), 12, Theme::whiteAt(0.85), false, _card));
 
     auto *third = new QHBoxLayout;
+    column->addLayout(third);
     third->setSpacing(4);
-    third->addWidget(Theme::label(QStringLiteral("负责人："), 12, Theme::faintText()));
+    third->addWidget(Theme::label(QStringLiteral("负责人："), 12, Theme::faintText(), false, _card));
     if (const auto head = plan.head()) {
-        auto *avatar = new CharAvatar(head->avatar, head->nickname, 16);
+        auto *avatar = new CharAvatar(head->avatar, head->nickname, 16, _card);
         avatar->setToolTip(head->nickname);
         third->addWidget(avatar);
-        third->addWidget(Theme::label(QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum) + QStringLiteral(")"), 12, Theme::whiteAt(0.85)));
+        third->addWidget(Theme::label(QStringLiteral("(") + CommonUtil::formatStarMobile(head->mobileNum) + QStringLiteral(")"),
+                                      12, Theme::whiteAt(0.85), false, _card));
     } else {
-        third->addWidget(Theme::label(QStringLiteral("无"), 12, Theme::whiteAt(0.85)));
+        third->addWidget(Theme::label(QStringLiteral("无"), 12, Theme::whiteAt(0.85), false, _card));
     }
     third->addStretch();
-    column->addLayout(third);
 }
 
 DashboardPlanItem::~DashboardPlanItem()

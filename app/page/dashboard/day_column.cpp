@@ -66,34 +66,35 @@ void DayColumn::rebuild()
 
     // The notice comes and goes with its read: its slot keeps its place,
     // hidden while there is none.
-    _layout->addWidget(_noticeSlot = partSlot(QMargins(0, 20, 0, 0)));
+    // Every part is made in its place (see _buildPlans).
+    _layout->addWidget(_noticeSlot = partSlot(QMargins(0, 20, 0, 0), this));
     _showNotice();
     _layout->addSpacing(20);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(Theme::label(QStringLiteral("今天"), 32, Theme::text(), true));
+    header->addWidget(Theme::label(QStringLiteral("今天"), 32, Theme::text(), true, this));
     auto *dates = new QVBoxLayout;
     dates->setSpacing(2);
-    dates->addWidget(_dateLabel = Theme::label(dateText(day), 14));
-    dates->addWidget(_lunarLabel = Theme::label(lunarText(day), 12, Theme::faintText()));
+    dates->addWidget(_dateLabel = Theme::label(dateText(day), 14, Theme::text(), false, this));
+    dates->addWidget(_lunarLabel = Theme::label(lunarText(day), 12, Theme::faintText(), false, this));
     header->addLayout(dates);
     header->addStretch();
     _layout->addLayout(header);
     _layout->addSpacing(16);
 
-    auto *line = new QWidget;
+    auto *line = new QWidget(this);
     line->setFixedHeight(1);
     line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.1)));
     _layout->addWidget(line);
     _layout->addSpacing(16);
 
-    _layout->addWidget(_closedSlot = partSlot(QMargins(0, 0, 0, 8)));
-    _closedSlot->layout()->addWidget(Theme::label(QStringLiteral("本日未开放档期"), 13, QColor(0xFF9676)));
+    _layout->addWidget(_closedSlot = partSlot(QMargins(0, 0, 0, 8), this));
+    _closedSlot->layout()->addWidget(Theme::label(QStringLiteral("本日未开放档期"), 13, QColor(0xFF9676), false, _closedSlot));
     _closedSlot->setVisible(!c->isOpen(day));
 
     auto *countRow = new QHBoxLayout;
-    countRow->addWidget(_countLabel = Theme::label(QString(), 14));
+    countRow->addWidget(_countLabel = Theme::label(QString(), 14, Theme::text(), false, this));
     _countLabel->setObjectName(QStringLiteral("dayPlanCount"));
     _showCount();
     connect(_countLabel, &QLabel::linkActivated, this, [this] {
@@ -101,7 +102,7 @@ void DayColumn::rebuild()
             _controller->loadPlans();
     });
     countRow->addStretch();
-    auto *add = Theme::label(DashboardViews::link(QStringLiteral("+添加计划")), 14);
+    auto *add = Theme::label(DashboardViews::link(QStringLiteral("+添加计划")), 14, Theme::text(), false, this);
     add->setObjectName(QStringLiteral("addPlan"));
     add->setCursor(Qt::PointingHandCursor);
     connect(add, &QLabel::linkActivated, this, [this] { addPlan(); });
@@ -118,7 +119,8 @@ void DayColumn::_showNotice()
     DashboardController *c = _controller;
     ScaleBox *fresh = nullptr;
     if (const auto &notice = c->notice()) {
-        fresh = new ScaleBox(new NoticeCard(*notice, [c] { c->closeNotice(); }), c->noticeScale());
+        fresh = new ScaleBox([&](QWidget *box) { return new NoticeCard(*notice, [c] { c->closeNotice(); }, box); },
+                             c->noticeScale(), _noticeSlot);
         connect(c, &DashboardController::noticeScaleChanged, fresh, &ScaleBox::animateTo);
     }
     fillPartSlot(_noticeSlot, _noticeBox, fresh);
@@ -184,14 +186,16 @@ bool DayColumn::_updatePlans()
 QWidget *DayColumn::_buildPlans()
 {
     _cards.clear();
-    auto *box = new QWidget;
+    // Built in its place: a widget with a style sheet of its own is styled
+    // again on every move to another parent, with all it holds.
+    auto *box = new QWidget(this);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     _plansAllowed = _controller->hasPermission(PermissionKeys::viewSchedule);
     if (!_plansAllowed) {
         auto *none = Theme::chip(QStringLiteral("无查看档期权限"), 13, Theme::disabledText(), Theme::whiteAt(0.04), 6,
-                                 QStringLiteral("0"));
+                                 QStringLiteral("0"), box);
         none->setAlignment(Qt::AlignCenter);
         none->setFixedSize(DashboardPlanItem::kWidth, 40);
         column->addWidget(none);
@@ -199,25 +203,25 @@ QWidget *DayColumn::_buildPlans()
     }
     for (const PlanGroup &group : _controller->planMap()) {
         auto *time = new QHBoxLayout;
-        time->setSpacing(6);
-        auto *clock = Theme::label(QStringLiteral("◷"), 14, Theme::secondaryText());
-        time->addWidget(clock);
-        time->addWidget(Theme::label(Plan::formatHours(group.time), 14));
-        time->addStretch();
         column->addLayout(time);
+        time->setSpacing(6);
+        time->addWidget(Theme::label(QStringLiteral("◷"), 14, Theme::secondaryText(), false, box));
+        time->addWidget(Theme::label(Plan::formatHours(group.time), 14, Theme::text(), false, box));
+        time->addStretch();
 
         auto *indented = new QHBoxLayout;
+        column->addLayout(indented);
         indented->setContentsMargins(6, 0, 0, 0);
         indented->setSpacing(12);
-        auto *rule = new QWidget;
+        auto *rule = new QWidget(box);
         rule->setFixedWidth(1);
         rule->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.15)));
         indented->addWidget(rule);
-        auto *cards = new QWidget;
+        auto *cards = new QWidget(box);
         auto *flow = new FlowLayout(10, cards);
         ShownGroup shown{group.time, {}};
         for (const Plan &plan : group.plans) {
-            auto *card = new DashboardPlanItem(plan, _controller);
+            auto *card = new DashboardPlanItem(plan, _controller, cards);
             shown.cards.append(card);
             flow->addWidget(card);
         }
@@ -226,7 +230,6 @@ QWidget *DayColumn::_buildPlans()
         policy.setHeightForWidth(true);
         cards->setSizePolicy(policy);
         indented->addWidget(cards, 1);
-        column->addLayout(indented);
     }
     return box;
 }

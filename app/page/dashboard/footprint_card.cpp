@@ -68,20 +68,22 @@ FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::functi
     auto *column = _column = new QVBoxLayout(card);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(12);
+    // Each part is made in its place: a widget with a style sheet of its own
+    // is styled again, with all it holds, on each move to another parent.
     auto *header = new QHBoxLayout;
+    column->addLayout(header);
     header->setSpacing(8);
-    header->addWidget(new IconFont(IconNames::kefu, 16, QStringLiteral("#FFF")));
-    auto *title = new QLabel(QStringLiteral("访客足迹"));
+    header->addWidget(new IconFont(IconNames::kefu, 16, QStringLiteral("#FFF"), card));
+    auto *title = new QLabel(QStringLiteral("访客足迹"), card);
     Theme::styleLabel(title, 15, Theme::text(), true);
     header->addWidget(title);
     header->addStretch();
-    auto *more = new QLabel(QStringLiteral("更多 ›"));
+    auto *more = new QLabel(QStringLiteral("更多 ›"), card);
     more->setStyleSheet(QStringLiteral("color: %1; font-size: 13px;").arg(Theme::accent().name()));
     header->addWidget(more);
-    column->addLayout(header);
     column->addStretch();
     if (!mayView) {
-        auto *none = new QLabel(QStringLiteral("无查看权限"));
+        auto *none = new QLabel(QStringLiteral("无查看权限"), card);
         none->setAlignment(Qt::AlignCenter);
         Theme::styleLabel(none, 14, Theme::disabledText());
         column->addWidget(none);
@@ -92,13 +94,13 @@ FootprintCard::FootprintCard(const QList<User> &users, bool mayView, std::functi
         _faces.append(user.avatar);
     if (_faces.isEmpty())
         _faces.append(defaultAvatarUrl(QRandomGenerator::global()->bounded(1, 15)));
-    auto *faces = new QWidget;
+    auto *faces = new QWidget(card);
     faces->setObjectName(QStringLiteral("faces"));
     faces->setFixedSize(kFaceStep * int(_faces.size() - 1) + kFace + 2, kFace + 2);
     for (int i = 0; i < _faces.size(); ++i)
         (new Face(_faces.at(i), faces))->move(kFaceStep * i, 0);
     column->addWidget(faces);
-    auto *said = new QLabel(users.isEmpty() ? QStringLiteral("暂无访客") : QStringLiteral("访问了你"));
+    auto *said = new QLabel(users.isEmpty() ? QStringLiteral("暂无访客") : QStringLiteral("访问了你"), card);
     said->setObjectName(QStringLiteral("visitorsText"));
     Theme::styleLabel(said, 12, Theme::faintText());
     column->addWidget(said);
@@ -109,12 +111,13 @@ void FootprintCard::showFailed(const CallStatus &status, std::function<void()> r
     for (const char *name : {"faces", "visitorsText"})
         if (QWidget *w = findChild<QWidget *>(QString::fromLatin1(name)))
             w->hide();
-    auto *failed = new QLabel(QStringLiteral("访客读取失败：") + status.message);
+    QWidget *card = _column->parentWidget();
+    auto *failed = new QLabel(QStringLiteral("访客读取失败：") + status.message, card);
     failed->setObjectName(QStringLiteral("visitorsFailed"));
     failed->setWordWrap(true);
     Theme::styleLabel(failed, 12, Theme::secondaryText());
     _column->addWidget(failed);
-    auto *again = new QLabel(QStringLiteral("<a href=\"#reload\" style=\"color:%1;\">重新加载</a>").arg(Theme::accent().name()));
+    auto *again = new QLabel(QStringLiteral("<a href=\"#reload\" style=\"color:%1;\">重新加载</a>").arg(Theme::accent().name()), card);
     again->setObjectName(QStringLiteral("visitorsRetry"));
     again->setCursor(Qt::PointingHandCursor);
     Theme::styleLabel(again, 12, Theme::accent());

@@ -50,7 +50,9 @@ LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QW
     options.hoverBackground = QColor(0x22, 0x22, 0x25);
     options.radius = 10;
     options.onPressed = actions.onOpen;
-    auto *card = new PressableCard(options);
+    // Each part is made in its place: a widget with a style sheet of its own
+    // is styled again, with all it holds, on each move to another parent.
+    auto *card = new PressableCard(options, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
@@ -58,7 +60,7 @@ LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QW
     auto *row = new QHBoxLayout(card);
     row->setContentsMargins(20, 20, 20, 20);
     row->setSpacing(14);
-    auto *cover = new QWidget;
+    auto *cover = new QWidget(card);
     cover->setFixedSize(60, 60);
     CachedImageOptions image;
     image.url = project.cover.isEmpty() ? QString() : CommonUtil::scaleImage(project.cover, 200);
@@ -75,20 +77,20 @@ LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QW
     row->addWidget(cover);
 
     auto *texts = new QVBoxLayout;
+    row->addLayout(texts, 1);
     texts->setSpacing(6);
-    auto *title = new QLabel;
+    auto *title = new QLabel(card);
     Theme::styleLabel(title, 15, Theme::text(), true);
     title->setText(title->fontMetrics().elidedText(project.title, Qt::ElideRight, 420));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     texts->addStretch();
     texts->addWidget(title);
-    auto *reason = new QLabel(QStringLiteral("原因：频繁截图触发截图保护"));
+    auto *reason = new QLabel(QStringLiteral("原因：频繁截图触发截图保护"), card);
     Theme::styleLabel(reason, 12, Theme::faintText());
     texts->addWidget(reason);
     texts->addStretch();
-    row->addLayout(texts, 1);
 
-    _ignore = new QPushButton(QStringLiteral("忽略"));
+    _ignore = new QPushButton(QStringLiteral("忽略"), card);
     _ignore->setFixedSize(70, 32);
     _ignore->setCursor(Qt::PointingHandCursor);
     connect(_ignore, &QPushButton::clicked, this, [onIgnore = actions.onIgnore] {
@@ -96,7 +98,7 @@ LockedProjectCard::LockedProjectCard(const Project &project, Actions actions, QW
             onIgnore();
     });
     row->addWidget(_ignore);
-    _unlock = new QPushButton(QStringLiteral("解锁"));
+    _unlock = new QPushButton(QStringLiteral("解锁"), card);
     _unlock->setFixedSize(70, 32);
     _unlock->setCursor(Qt::PointingHandCursor);
     _unlock->setStyleSheet(Theme::accentButtonStyle() + QStringLiteral("QPushButton { font-weight: bold; }"));

@@ -36,7 +36,9 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
                 opener->openUrl(QUrl(url));
         };
     }
-    _card = new PressableCard(options);
+    // Each part is made in its place: a widget with a style sheet of its own
+    // is styled again, with all it holds, on each move to another parent.
+    _card = new PressableCard(options, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(_card);
@@ -45,9 +47,10 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
     column->setContentsMargins(15, 15, 15, 15);
     column->setSpacing(8);
     auto *head = new QHBoxLayout;
+    column->addLayout(head);
     head->setSpacing(6);
-    head->addWidget(new IconFont(IconNames::kouhao, 14, Theme::accent().name()));
-    auto *title = new QLabel;
+    head->addWidget(new IconFont(IconNames::kouhao, 14, Theme::accent().name(), _card));
+    auto *title = _title = new QLabel(_card);
     title->setObjectName(QStringLiteral("noticeTitle"));
     Theme::styleLabel(title, 12, Theme::text(), true);
     title->setText(notice.title);
@@ -55,14 +58,14 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     head->addWidget(title, 1);
     head->addSpacing(24); // room for the close button
-    column->addLayout(head);
 
-    _content = new QLabel(notice.content);
+    _content = new QLabel(notice.content, _card);
     _content->setWordWrap(true);
     Theme::styleLabel(_content, 12, Theme::secondaryText());
     _content->setAttribute(Qt::WA_TransparentForMouseEvents);
     column->addWidget(_content);
-    _toggle = new QLabel;
+    _toggle = new QLabel(_card);
+    _toggle->setObjectName(QStringLiteral("noticeToggle"));
     _toggle->setCursor(Qt::PointingHandCursor);
     _toggle->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(Theme::accent().name()));
     column->addWidget(_toggle, 0, Qt::AlignRight);
@@ -80,6 +83,10 @@ NoticeCard::NoticeCard(const Notice &notice, std::function<void()> onClose, QWid
             onClose();
     });
     _close = close;
+    // The title's cut and the fold of the text follow their own widths,
+    // which the card's layout sets after the card itself was resized.
+    title->installEventFilter(this);
+    _content->installEventFilter(this);
     _updateContent();
 }
 
@@ -92,8 +99,7 @@ void NoticeCard::setExpanded(bool expanded)
 void NoticeCard::_updateContent()
 {
     // The title is cut to one line with an ellipsis.
-    if (auto *title = findChild<QLabel *>(QStringLiteral("noticeTitle")))
-        title->setText(title->fontMetrics().elidedText(_notice.title, Qt::ElideRight, qMax(10, title->width())));
+    _title->setText(_title->fontMetrics().elidedText(_notice.title, Qt::ElideRight, qMax(10, _title->width())));
     const int line = _content->fontMetrics().lineSpacing();
     const int width = qMax(50, _content->width());
     const int full = _content->heightForWidth(width);
@@ -108,7 +114,13 @@ void NoticeCard::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     _close->move(width() - 12 - _close->width(), 12);
     _close->raise();
-    _updateContent();
+}
+
+bool NoticeCard::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize && (watched == _title || watched == _content))
+        _updateContent();
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace vantrel

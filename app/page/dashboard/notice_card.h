@@ -32,12 +32,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _updateContent();
 
     Notice _notice;
     PressableCard *_card;
+    QLabel *_title;
     QLabel *_content;
     QLabel *_toggle;
     QWidget *_close;

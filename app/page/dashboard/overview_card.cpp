@@ -23,12 +23,15 @@ OverviewCard::OverviewCard(IconNames icon, const QString &title, std::function<v
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 12);
     column->setSpacing(8);
+    // Each part is made in its place: a widget with a style sheet of its own
+    // is styled again, with all it holds, on each move to another parent.
     auto *header = new QHBoxLayout;
+    column->addLayout(header);
     header->setSpacing(8);
-    header->addWidget(new IconFont(icon, 16, QStringLiteral("#FFF")));
-    header->addWidget(Theme::label(title, 15, Theme::text(), true));
+    header->addWidget(new IconFont(icon, 16, QStringLiteral("#FFF"), this));
+    header->addWidget(Theme::label(title, 15, Theme::text(), true, this));
     header->addStretch();
-    auto *more = Theme::label(DashboardViews::link(QStringLiteral("更多 ›")), 13);
+    auto *more = Theme::label(DashboardViews::link(QStringLiteral("更多 ›")), 13, Theme::text(), false, this);
     more->setObjectName(QStringLiteral("more"));
     more->setCursor(Qt::PointingHandCursor);
     connect(more, &QLabel::linkActivated, this, [onMore] {
@@ -36,7 +39,6 @@ OverviewCard::OverviewCard(IconNames icon, const QString &title, std::function<v
             onMore();
     });
     header->addWidget(more);
-    column->addLayout(header);
     _row = new QHBoxLayout;
     _row->setSpacing(0);
     column->addLayout(_row, 1);
@@ -87,16 +89,16 @@ void OverviewCard::_addCell()
     options.background = Qt::transparent;
     options.hoverBackground = QColor(255, 255, 255, 12);
     Cell cell;
-    cell.card = new PressableCard(options);
+    cell.card = new PressableCard(options, this);
     cell.card->setObjectName(QStringLiteral("counter"));
     auto *column = new QVBoxLayout(cell.card);
     column->setContentsMargins(4, 6, 4, 6);
     column->setSpacing(2);
-    cell.number = Theme::label({}, 32, Theme::text(), true);
+    cell.number = Theme::label({}, 32, Theme::text(), true, cell.card);
     cell.number->setObjectName(QStringLiteral("total"));
     cell.number->setAlignment(Qt::AlignCenter);
     column->addWidget(cell.number);
-    cell.name = Theme::label({}, 13, Theme::whiteAt(0.6));
+    cell.name = Theme::label({}, 13, Theme::whiteAt(0.6), false, cell.card);
     cell.name->setAlignment(Qt::AlignCenter);
     column->addWidget(cell.name);
     _row->addWidget(cell.card, 1);
@@ -106,7 +108,7 @@ void OverviewCard::_addCell()
 void OverviewCard::setNoRight()
 {
     _clear();
-    auto *none = Theme::label(QStringLiteral("无查看权限"), 14, Theme::disabledText());
+    auto *none = Theme::label(QStringLiteral("无查看权限"), 14, Theme::disabledText(), false, this);
     none->setAlignment(Qt::AlignCenter);
     _row->addWidget(none, 1);
 }
@@ -114,7 +116,7 @@ void OverviewCard::setNoRight()
 void OverviewCard::setFailed(const CallStatus &status, std::function<void()> retry)
 {
     _clear();
-    auto *failed = new ReadFailedView(std::move(retry), nullptr, true);
+    auto *failed = new ReadFailedView(std::move(retry), this, true);
     failed->setStatus(status);
     _row->addWidget(failed, 1);
 }

@@ -20,7 +20,9 @@ RecentProjectTile::RecentProjectTile(const Project &project, std::function<void(
     options.hoverBackground = QColor(0x22, 0x22, 0x25);
     options.radius = 10;
     options.onPressed = std::move(onOpen);
-    auto *card = new PressableCard(options);
+    // Each part is made in its place: a widget with a style sheet of its own
+    // is styled again, with all it holds, on each move to another parent.
+    auto *card = new PressableCard(options, this);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card);
@@ -30,16 +32,16 @@ RecentProjectTile::RecentProjectTile(const Project &project, std::function<void(
     CachedImageOptions image;
     image.url = project.cover.isEmpty() ? QString() : CommonUtil::scaleImage(project.cover, 450);
     image.fit = BoxFit::cover;
-    auto *cover = new CustomCachedNetworkImage(image);
+    auto *cover = new CustomCachedNetworkImage(image, card);
     cover->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     cover->setStyleSheet(Theme::fillStyle(QColor(0x26262A)));
     column->addWidget(cover, 1);
-    auto *title = new QLabel;
+    auto *title = new QLabel(card);
     title->setStyleSheet(Theme::textStyle(Theme::text(), 14, true) + QStringLiteral(" padding: 0 12px;"));
     title->setText(title->fontMetrics().elidedText(project.title, Qt::ElideRight, 200));
     title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     column->addWidget(title);
-    auto *status = new QLabel(OverviewCard::projectStatusName(project.status));
+    auto *status = new QLabel(OverviewCard::projectStatusName(project.status), card);
     status->setStyleSheet(QStringLiteral("color: %1; font-size: 12px; padding: 0 12px;")
                               .arg(project.statusColor().name(QColor::HexArgb)));
     column->addWidget(status);

@@ -3,6 +3,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <functional>
+
 class QPropertyAnimation;
 
 namespace vantrel {
@@ -15,6 +17,10 @@ class ScaleBox : public QWidget
     Q_PROPERTY(double scale READ scale WRITE setScaleNow)
 public:
     ScaleBox(QWidget *content, double scale, QWidget *parent = nullptr);
+    // The content made by `make` in the box, where it stays: a widget with a
+    // style sheet of its own is styled again, with all it holds, on each
+    // move to another parent.
+    ScaleBox(const std::function<QWidget *(QWidget *box)> &make, double scale, QWidget *parent = nullptr);
 
     QWidget *content() const { return _content; }
     double scale() const { return _scale; }
@@ -26,6 +32,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    ScaleBox(double scale, QWidget *parent);
+    void _hold(QWidget *content);
+
     QWidget *_content;
     QPixmap _picture;
     double _scale;
