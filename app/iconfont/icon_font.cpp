@@ -125,24 +125,50 @@ bool IconFont::showsOwnColours(IconNames name)
 
 namespace {
 
+// Where ` name="…"` stands in the element (a white space, the name, "=" and a
+// quoted value): from the space to past the closing quote, and the value.
+// Read by hand: a pattern made for each look-up cost more than the drawing.
+struct AttributeAt
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QStringView value;
+};
+
+bool isAsciiSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+std::optional<AttributeAt> findAttribute(QStringView element, QStringView name)
+{
+    for (qsizetype at = element.indexOf(name, 1); at > 0; at = element.indexOf(name, at + 1)) {
+        const qsizetype quote = at + name.size() + 1;
+        if (!isAsciiSpace(element.at(at - 1)) || !element.mid(at + name.size()).startsWith(u"=\""))
+            continue;
+        const qsizetype close = element.indexOf(u'"', quote + 1);
+        if (close < 0)
+            return std::nullopt;
+        return AttributeAt{at - 1, close + 1, element.mid(quote + 1, close - quote - 1)};
+    }
+    return std::nullopt;
+}
+
 // The element with the attribute set to the value: replaced where it is,
 // else added after the element's name.
 void setAttribute(QString &element, const QString &name, const QString &value)
 {
-    const QRegularExpression re(QStringLiteral(R"re(\s%1="[^"]*")re").arg(name));
     const QString attribute = QStringLiteral(" %1=\"%2\"").arg(name, value);
-    const QRegularExpressionMatch m = re.match(element);
-    if (m.hasMatch())
-        element.replace(m.capturedStart(), m.capturedLength(), attribute);
+    if (const auto found = findAttribute(element, name))
+        element.replace(found->start, found->end - found->start, attribute);
     else
         element.insert(5, attribute);
 }
 
 std::optional<QString> attributeOf(const QString &element, const QString &name)
 {
-    const QRegularExpression re(QStringLiteral(R"re(\s%1="([^"]*)")re").arg(name));
-    const QRegularExpressionMatch m = re.match(element);
-    return m.hasMatch() ? std::optional<QString>(m.captured(1)) : std::nullopt;
+    const auto found = findAttribute(element, name);
+    return found ? std::optional<QString>(found->value.toString()) : std::nullopt;
 }
 
 // Paints one part of a path (its "fill" or its "stroke") in the colour: an
