@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QFileSystemWatcher>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +107,44 @@ TEST(CachedImageTest, AStartChangesOnlyTheFilesThatAreNotPrivate)
     EXPECT_FALSE(changed.contains(own));
     EXPECT_EQ(QFileInfo(open).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// The index stays a readable record whatever names the folder holds: a
+// file named with a quote, a backslash, a control character or letters
+// beyond ASCII is written as its name reads, and the others keep their
+// times beside it.
+TEST(CachedImageTest, TheIndexStaysReadableWhateverTheFilesAreNamed)
+{
+    QTemporaryDir dir;
+    const QString hex = QString(64, QLatin1Char('c'));
+    // A quote, a backslash, a tab, a letter beyond ASCII and one beyond the
+    // first plane (two UTF-16 units).
+    const QString odd = QStringLiteral("q\"b\\t\tz照") + QString::fromUcs4(U"\U0001F4F7") + QString(54, QLatin1Char('d'));
+    ASSERT_EQ(odd.size(), 64);
+    for (const QString &name : {hex, odd}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
+    }
+    const QDateTime written = QFileInfo(dir.filePath(hex)).lastModified();
+    CustomCacheConfig config;
+    config.folder = dir.path();
+    CustomCacheManager cache(config);
+    ASSERT_EQ(cache.entryCount(), 2);
+    cache.flush();
+
+    QFile index(dir.filePath(QStringLiteral("index.json")));
+    ASSERT_TRUE(index.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(index.readAll(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
+    const QJsonObject entries = document.object().value(QStringLiteral("entries")).toObject();
+    EXPECT_EQ(entries.keys(), (QStringList{hex, odd}));
+    for (const QString &name : {hex, odd}) {
+        SCOPED_TRACE(name.toStdString());
+        const QJsonObject entry = entries.value(name).toObject();
+        EXPECT_EQ(entry.value(QStringLiteral("fetched")).toInteger(), written.toMSecsSinceEpoch());
+        EXPECT_EQ(entry.value(QStringLiteral("used")).toInteger(), written.toMSecsSinceEpoch());
+    }
 }
 
 TEST(CachedImageTest, StaleAfterSevenDaysAndLeastRecentlyUsedGoBeyondTheLimit)

@@ -17,10 +17,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
+#include <utility>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <iterator>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #ifdef Q_OS_UNIX
@@ -35,6 +40,42 @@ namespace {
 
 constexpr int kTransferTimeoutMs = 30000;
 const QString kIndexName = QStringLiteral("index.json");
+
+// A key of the index as a JSON string. Keys are the hex names of the files,
+// but a file of another name in the folder is written as safely.
+void appendJsonString(std::string &out, const QString &text)
+{
+    out += '"';
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = text.at(i).unicode();
+        if (unit == u'"' || unit == u'\\') {
+            out += '\\';
+            out += char(unit);
+        } else if (unit < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(unit));
+            out += escaped;
+        } else if (unit < 0x80) {
+            out += char(unit);
+        } else {
+            // A run beyond ASCII goes whole, its surrogate pairs together.
+            qsizetype end = i + 1;
+            while (end < text.size() && text.at(end).unicode() >= 0x80)
+                ++end;
+            out += QStringView(text).mid(i, end - i).toUtf8().toStdString();
+            i = end - 1;
+        }
+    }
+    out += '"';
+}
+
+void appendNumber(std::string &out, qint64 number)
+{
+    char digits[24];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    out.append(digits, written.ptr);
+}
+
 constexpr QFileDevice::Permissions kCacheFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 #ifdef Q_OS_UNIX
@@ -224,15 +265,27 @@ void CustomCacheManager::_adopt(Loaded loaded)
 
 void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entries)
 {
-    QJsonObject stored;
-    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
-        stored.insert(it.key(), QJsonObject{{QStringLiteral("fetched"), double(it->fetched)},
-                                            {QStringLiteral("used"), double(it->used)}});
+    // Written as text directly: a JSON object of a thousand entries built
+    // one insert at a time costs far more than the write itself.
+    std::string bytes;
+    bytes.reserve(32 + size_t(entries.size()) * 112);
+    bytes += "{\"entries\":{";
+    bool first = true;
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
+        if (!std::exchange(first, false))
+            bytes += ',';
+        appendJsonString(bytes, it.key());
+        bytes += ":{\"fetched\":";
+        appendNumber(bytes, it->fetched);
+        bytes += ",\"used\":";
+        appendNumber(bytes, it->used);
+        bytes += '}';
+    }
+    bytes += "}}";
     // Written beside and renamed over the old index, which a failed write
     // (a full disk) leaves whole.
-    const QByteArray bytes =
-        QJsonDocument(QJsonObject{{QStringLiteral("entries"), stored}}).toJson(QJsonDocument::Compact);
-    const WholeFileWrite written = writeWholeFile(QDir(folder).filePath(kIndexName), bytes, kCacheFileMode);
+    const WholeFileWrite written =
+        writeWholeFile(QDir(folder).filePath(kIndexName), QByteArray::fromStdString(bytes), kCacheFileMode);
     if (!written.ok)
         qDebug().noquote() << "图片缓存索引写入失败:" << written.why;
 }
