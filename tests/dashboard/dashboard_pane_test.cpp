@@ -190,8 +190,7 @@ TEST(NoticeCardFold, TheToggleShowsOnlyForATextLongerThanFourLinesAtTheShownWidt
     ASSERT_NE(toggle, nullptr);
     ASSERT_TRUE(toggle->isVisible());
     host.resize(1200, 700);
-    test::handlePosted();
-    EXPECT_FALSE(toggle->isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return !toggle->isVisible(); })) << "the toggle stayed after the window widened";
 }
 
 TEST(PlanMenu, ListsTheStatesThePlanIsNotIn)
