@@ -10,7 +10,7 @@ namespace vantrel {
 // among its neighbours and is hidden while it holds nothing, so that the
 // part arriving or going moves nothing else but what is below it. `room` is
 // the space the box keeps around the part while it shows.
-QWidget *partSlot(const QMargins &room, QWidget *parent = nullptr);
+QWidget *partSlot(const QMargins &room, QWidget *parent);
 
 // Puts `fresh` (or nothing) into `slot` in place of `old`, which goes as
 // `retireWidget` lets it; the slot shows while it holds a part. A part made

@@ -27,10 +27,16 @@ TEST(ScaleBox, ShrinkingKeepsThePaneWhereItIs)
     (new QVBoxLayout(&window))->addWidget(scroll);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    auto *card = new QWidget;
-    auto *close = new QPushButton(QStringLiteral("✕"));
-    (new QVBoxLayout(card))->addWidget(close);
-    auto *box = new ScaleBox(card, 1.0);
+    QWidget *card = nullptr;
+    QPushButton *close = nullptr;
+    auto *box = new ScaleBox(
+        [&](QWidget *in) {
+            card = new QWidget(in);
+            close = new QPushButton(QStringLiteral("✕"));
+            (new QVBoxLayout(card))->addWidget(close);
+            return card;
+        },
+        1.0);
     column->addWidget(box);
     column->addSpacing(1200);
     auto *far = new QPushButton(QStringLiteral("far"));

@@ -8,34 +8,18 @@
 
 namespace vantrel {
 
-ScaleBox::ScaleBox(double scale, QWidget *parent)
-    : QWidget(parent), _content(nullptr), _scale(scale), _animation(new QPropertyAnimation(this, "scale", this))
+ScaleBox::ScaleBox(const std::function<QWidget *(QWidget *box)> &make, double scale, QWidget *parent)
+    : QWidget(parent), _content(make(this)), _scale(scale), _animation(new QPropertyAnimation(this, "scale", this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_content);
+    QSizePolicy policy = _content->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    _content->setSizePolicy(policy);
     _animation->setDuration(200);
     _animation->setEasingCurve(QEasingCurve::InCubic);
-}
-
-ScaleBox::ScaleBox(QWidget *content, double scale, QWidget *parent) : ScaleBox(scale, parent)
-{
-    _hold(content);
-}
-
-ScaleBox::ScaleBox(const std::function<QWidget *(QWidget *box)> &make, double scale, QWidget *parent)
-    : ScaleBox(scale, parent)
-{
-    _hold(make(this));
-}
-
-void ScaleBox::_hold(QWidget *content)
-{
-    _content = content;
-    layout()->addWidget(content);
-    QSizePolicy policy = content->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    content->setSizePolicy(policy);
-    setScaleNow(_scale);
+    setScaleNow(scale);
 }
 
 void ScaleBox::animateTo(double scale)

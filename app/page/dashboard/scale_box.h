@@ -16,9 +16,8 @@ class ScaleBox : public QWidget
     Q_OBJECT
     Q_PROPERTY(double scale READ scale WRITE setScaleNow)
 public:
-    ScaleBox(QWidget *content, double scale, QWidget *parent = nullptr);
-    // The content made by `make` in the box, where it stays: a widget with a
-    // style sheet of its own is styled again, with all it holds, on each
+    // The content is made by `make` in the box, where it stays: a widget with
+    // a style sheet of its own is styled again, with all it holds, on each
     // move to another parent.
     ScaleBox(const std::function<QWidget *(QWidget *box)> &make, double scale, QWidget *parent = nullptr);
 
@@ -32,9 +31,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ScaleBox(double scale, QWidget *parent);
-    void _hold(QWidget *content);
-
     QWidget *_content;
     QPixmap _picture;
     double _scale;

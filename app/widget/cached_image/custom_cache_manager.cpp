@@ -1,5 +1,6 @@
 #include "widget/cached_image/custom_cache_manager.h"
 
+#include "model/json.h"
 #include "model/json_reader.h"
 #include "platform/background_work.h"
 #include "platform/network_access.h"
@@ -17,16 +18,15 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-#include <utility>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <iterator>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -40,41 +40,6 @@ namespace {
 
 constexpr int kTransferTimeoutMs = 30000;
 const QString kIndexName = QStringLiteral("index.json");
-
-// A key of the index as a JSON string. Keys are the hex names of the files,
-// but a file of another name in the folder is written as safely.
-void appendJsonString(std::string &out, const QString &text)
-{
-    out += '"';
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text.at(i).unicode();
-        if (unit == u'"' || unit == u'\\') {
-            out += '\\';
-            out += char(unit);
-        } else if (unit < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(unit));
-            out += escaped;
-        } else if (unit < 0x80) {
-            out += char(unit);
-        } else {
-            // A run beyond ASCII goes whole, its surrogate pairs together.
-            qsizetype end = i + 1;
-            while (end < text.size() && text.at(end).unicode() >= 0x80)
-                ++end;
-            out += QStringView(text).mid(i, end - i).toUtf8().toStdString();
-            i = end - 1;
-        }
-    }
-    out += '"';
-}
-
-void appendNumber(std::string &out, qint64 number)
-{
-    char digits[24];
-    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
-    out.append(digits, written.ptr);
-}
 
 constexpr QFileDevice::Permissions kCacheFileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
@@ -274,11 +239,13 @@ void CustomCacheManager::_writeIndex(const QString &folder, const Entries &entri
     for (auto it = entries.constBegin(); it != entries.constEnd(); ++it) {
         if (!std::exchange(first, false))
             bytes += ',';
-        appendJsonString(bytes, it.key());
+        // Keys are the hex names of the files, but a file of another name
+        // in the folder is written as safely.
+        bytes += Json(it.key().toStdString()).dump(-1, ' ', false, Json::error_handler_t::replace);
         bytes += ":{\"fetched\":";
-        appendNumber(bytes, it->fetched);
+        bytes += std::to_string(it->fetched);
         bytes += ",\"used\":";
-        appendNumber(bytes, it->used);
+        bytes += std::to_string(it->used);
         bytes += '}';
     }
     bytes += "}}";
