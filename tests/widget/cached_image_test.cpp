@@ -125,7 +125,6 @@ TEST(CachedImageTest, TheIndexStaysReadableWhateverTheFilesAreNamed)
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("x") == 1);
     }
-    const QDateTime written = QFileInfo(dir.filePath(hex)).lastModified();
     CustomCacheConfig config;
     config.folder = dir.path();
     CustomCacheManager cache(config);
@@ -141,9 +140,11 @@ TEST(CachedImageTest, TheIndexStaysReadableWhateverTheFilesAreNamed)
     EXPECT_EQ(entries.keys(), (QStringList{hex, odd}));
     for (const QString &name : {hex, odd}) {
         SCOPED_TRACE(name.toStdString());
+        // Each file was written at its own moment; the index keeps that one.
+        const qint64 written = QFileInfo(dir.filePath(name)).lastModified().toMSecsSinceEpoch();
         const QJsonObject entry = entries.value(name).toObject();
-        EXPECT_EQ(entry.value(QStringLiteral("fetched")).toInteger(), written.toMSecsSinceEpoch());
-        EXPECT_EQ(entry.value(QStringLiteral("used")).toInteger(), written.toMSecsSinceEpoch());
+        EXPECT_EQ(entry.value(QStringLiteral("fetched")).toInteger(), written);
+        EXPECT_EQ(entry.value(QStringLiteral("used")).toInteger(), written);
     }
 }
 
