@@ -8,8 +8,9 @@ PhotoDraft PhotoDraft::fromJson(const Json &json)
 {
     const JsonReader r(json);
     PhotoDraft p;
-    p.readProjectPhoto(r);
+    p.readOwner(r);
     p.folderId = r.optInteger("folderId");
+    p.readStoredImage(r);
     p.isRecommend = r.integer("isRecommend");
     p.status = r.integer("status");
     p.lockStatus = r.integer("lockStatus");
@@ -18,6 +19,7 @@ PhotoDraft PhotoDraft::fromJson(const Json &json)
     p.score = r.integer("score");
     p.remark = r.optText("remark");
     p.tags = r.optText("tags");
+    p.readUploadTime(r);
     p.selectTime = r.optIntOrText("selectTime");
     p.selectUser = r.optRecord<User>("selectUser");
     p.project = r.optRecord<ProjectSimple>("project");

@@ -8,8 +8,10 @@ PhotoFinal PhotoFinal::fromJson(const Json &json)
 {
     const JsonReader r(json);
     PhotoFinal p;
-    p.readProjectPhoto(r);
+    p.readOwner(r);
+    p.readStoredImage(r);
     p.remark = r.optText("remark");
+    p.readUploadTime(r);
     return p;
 }
 

@@ -8,8 +8,10 @@ PhotoTrailer PhotoTrailer::fromJson(const Json &json)
 {
     const JsonReader r(json);
     PhotoTrailer p;
-    p.readProjectPhoto(r);
+    p.readOwner(r);
+    p.readStoredImage(r);
     p.score = r.integer("score");
+    p.readUploadTime(r);
     return p;
 }
 

@@ -4,12 +4,24 @@
 
 namespace vantrel {
 
-void ProjectPhoto::readProjectPhoto(const JsonReader &r)
+void ProjectPhoto::readOwner(const JsonReader &r)
 {
-    readPhoto(r);
+    id = r.integer("id");
     projectId = r.integer("projectId");
+}
+
+void ProjectPhoto::readStoredImage(const JsonReader &r)
+{
+    url = r.text("url");
+    originalName = r.text("originalName");
+    size = r.integer("size");
     exif = ExifFields(r.checkedObjectText("exif"));
     r.optIntOrText("shootingTime"); // checked, not kept
+}
+
+void ProjectPhoto::readUploadTime(const JsonReader &r)
+{
+    uploadTime = r.intOrText("uploadTime");
 }
 
 } // namespace vantrel

@@ -16,7 +16,13 @@ public:
     ExifFields exif;
 
 protected:
-    void readProjectPhoto(const JsonReader &r);
+    // The keys every project photo has, read in the order the backend writes
+    // them (a reader looks for each key from where the last one was found):
+    // "id" and "projectId" first, then "url" up to "shootingTime", and
+    // "uploadTime" after the keys of the photo's own kind.
+    void readOwner(const JsonReader &r);
+    void readStoredImage(const JsonReader &r);
+    void readUploadTime(const JsonReader &r);
 };
 
 } // namespace vantrel

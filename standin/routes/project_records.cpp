@@ -391,20 +391,24 @@ std::optional<Json> ProjectRecords::photo(qint64 id, int kind) const
                            {id, kind, gid()});
     if (!q.next())
         return std::nullopt;
-    Json p{{"id", id},
-           {"url", utf8(objectUrl(q.value(1).toString()))},
-           {"originalName", utf8(q.value(2).toString())},
-           {"size", q.value(3).toLongLong()},
-           {"uploadTime", q.value(6).toLongLong()},
-           {"projectId", q.value(0).toLongLong()},
-           {"exif", utf8(q.value(4).toString())},
-           {"shootingTime", RouteHelpers::integerOrNull(q.value(5))}};
+    // The keys in the order the backend writes them: the drafts' folder after
+    // the project, the upload time after the keys of the photo's kind.
+    Json p{{"id", id}, {"projectId", q.value(0).toLongLong()}};
+    if (kind == Draft)
+        p["folderId"] = RouteHelpers::integerOrNull(q.value(7));
+    p["url"] = utf8(objectUrl(q.value(1).toString()));
+    p["originalName"] = utf8(q.value(2).toString());
+    p["size"] = q.value(3).toLongLong();
+    p["exif"] = utf8(q.value(4).toString());
+    p["shootingTime"] = RouteHelpers::integerOrNull(q.value(5));
+    const qint64 uploadTime = q.value(6).toLongLong();
     if (kind == Final) {
         p["remark"] = RouteHelpers::textOrNull(q.value(12));
+        p["uploadTime"] = uploadTime;
     } else if (kind == Trailer) {
         p["score"] = q.value(11).toLongLong();
+        p["uploadTime"] = uploadTime;
     } else {
-        p["folderId"] = RouteHelpers::integerOrNull(q.value(7));
         p["isRecommend"] = q.value(8).toLongLong();
         p["status"] = q.value(9).toLongLong();
         p["lockStatus"] = q.value(10).toLongLong();
@@ -413,6 +417,7 @@ std::optional<Json> ProjectRecords::photo(qint64 id, int kind) const
         p["score"] = q.value(11).toLongLong();
         p["remark"] = RouteHelpers::textOrNull(q.value(12));
         p["tags"] = RouteHelpers::textOrNull(q.value(13));
+        p["uploadTime"] = uploadTime;
         p["selectTime"] = RouteHelpers::integerOrNull(q.value(15));
         p["selectUser"] = nullptr;
         if (!q.value(14).isNull()) {
