@@ -3,6 +3,8 @@
 // menu, the menu bar's window items, and what goes with the page.
 #include "home_fixture.h"
 
+#include "demo_data.h"
+
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "controller/upload/upload_controller.h"
@@ -17,6 +19,7 @@
 #include "page/project/recycle_pane.h"
 #include "page/project_group/project_group_pane.h"
 #include "page/role/role_pane.h"
+#include "page/home/account_card.h"
 #include "page/home/home_menu_bar.h"
 #include "page/home/home_navigation.h"
 #include "page/home/home_panes.h"
@@ -40,6 +43,7 @@
 #include "widget/view_util.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -151,6 +155,50 @@ TEST_F(HomePageTest, EveryEntryOfAStaffMemberShowsItsPane)
     ASSERT_LT(main()->menuLabels().size(), MainController::allMenuLabels().size());
     HomePage *page = openHome();
     checkEveryEntry(page);
+}
+
+// Each read of the account brings a new record of it: the side pane keeps
+// its account card while what the card shows stays the same, and shows the
+// new name when the studio's name has changed.
+TEST_F(HomePageTest, TheAccountCardIsMadeAgainOnlyWhenWhatItShowsChanges)
+{
+    signInAsMain();
+    loadPermissions();
+    HomePage *page = openHome();
+    ASSERT_NE(home(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return home()->photog() && page->findChild<AccountCard *>(); }));
+    const auto shownNames = [page] {
+        QStringList names;
+        for (AccountCard *card : page->findChildren<AccountCard *>()) {
+            for (QLabel *label : card->findChildren<QLabel *>()) {
+                if (label->isVisibleTo(page) && !label->toolTip().isEmpty())
+                    names << label->toolTip();
+            }
+        }
+        return names;
+    };
+    const auto readAccount = [this] {
+        bool done = false;
+        home()->loadPhotog([&done](bool) { done = true; });
+        return waitUntil([&done] { return done; });
+    };
+    settle();
+    QPointer<AccountCard> card = page->findChild<AccountCard *>();
+    const QString studio = home()->photog()->nickname;
+    EXPECT_TRUE(shownNames().contains(studio)) << shownNames().join(QLatin1Char('|')).toStdString();
+
+    const std::shared_ptr<Photog> before = home()->photog();
+    ASSERT_TRUE(readAccount());
+    settle();
+    ASSERT_NE(home()->photog(), before); // a new record of the same account
+    EXPECT_EQ(page->findChild<AccountCard *>(), card.data());
+
+    standIn().database().exec(QStringLiteral("UPDATE studios SET nickname = ? WHERE id = ?"),
+                              {QStringLiteral("新名工作室"), standin::DemoData::studioId});
+    ASSERT_TRUE(readAccount());
+    ASSERT_TRUE(waitUntil([&] { return shownNames().contains(QStringLiteral("新名工作室")); }))
+        << shownNames().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(shownNames().contains(studio));
 }
 
 TEST_F(HomePageTest, SidebarSwitcherIsRememberedAndWidensOnlyAfterThePaneOpened)

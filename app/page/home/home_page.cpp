@@ -53,6 +53,18 @@ namespace vantrel {
 
 namespace {
 
+// What the account card shows of the account (the studio's picture and
+// name, the member's picture, name and roles); none for no account.
+std::optional<QStringList> shownAccount(const Photog *photog)
+{
+    if (!photog)
+        return std::nullopt;
+    QStringList shown{photog->avatar, photog->nickname};
+    if (photog->staff)
+        shown << photog->staff->avatar << photog->staff->nickname << photog->staff->roles;
+    return shown;
+}
+
 // The build number the running application stored at start.
 qint64 storedBuildNumber()
 {
@@ -204,7 +216,9 @@ void HomePage::_refreshNavigation()
     shape.open = !_controller || _controller->isDrawerOpen();
     shape.expanded = _controller && _controller->isDrawerExpanded();
     shape.showStorage = _controller && _controller->photog() && _controller->storageUsed() > 0;
-    shape.account = _controller ? _controller->photog().get() : nullptr;
+    // Each read of the account brings a new record: the card is made again
+    // only when what it shows has changed.
+    shape.account = shownAccount(_controller ? _controller->photog().get() : nullptr);
     const int selected = _controller ? _controller->index() : 0;
     if (_navigationShape == shape) {
         _pane->setSelectedIndex(selected);

@@ -87,7 +87,7 @@ private:
         bool open = true;
         bool expanded = true;
         bool showStorage = false;
-        const void *account = nullptr;
+        std::optional<QStringList> account;
         bool operator==(const NavigationShape &) const = default;
     };
     std::optional<NavigationShape> _navigationShape;
