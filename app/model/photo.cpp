@@ -7,10 +7,15 @@ namespace vantrel {
 void Photo::readPhoto(const JsonReader &r)
 {
     id = r.integer("id");
+    readImage(r);
+    uploadTime = r.intOrText("uploadTime");
+}
+
+void Photo::readImage(const JsonReader &r)
+{
     url = r.text("url");
     originalName = r.text("originalName");
     size = r.integer("size");
-    uploadTime = r.intOrText("uploadTime");
 }
 
 } // namespace vantrel

@@ -23,6 +23,9 @@ public:
 
 protected:
     void readPhoto(const JsonReader &r);
+    // "url", "originalName" and "size", for a record whose other keys come
+    // in another order.
+    void readImage(const JsonReader &r);
 };
 
 } // namespace vantrel

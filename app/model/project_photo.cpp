@@ -12,9 +12,7 @@ void ProjectPhoto::readOwner(const JsonReader &r)
 
 void ProjectPhoto::readStoredImage(const JsonReader &r)
 {
-    url = r.text("url");
-    originalName = r.text("originalName");
-    size = r.integer("size");
+    readImage(r);
     exif = ExifFields(r.checkedObjectText("exif"));
     r.optIntOrText("shootingTime"); // checked, not kept
 }
