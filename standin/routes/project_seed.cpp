@@ -7,6 +7,8 @@
 #include "object_store.h"
 #include "stand_in_context.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QDateTime>
 #include <QStringList>
@@ -175,13 +177,24 @@ struct ProjectSeeder
             .has_value();
     }
 
+    // When an order paid `ageMs` ago was paid: one of a few hours ago stays
+    // within today however soon after midnight the stand-in starts, so that
+    // the studio's takings of today are never empty.
+    qint64 paidAgo(qint64 ageMs) const
+    {
+        if (ageMs >= 86400000)
+            return now - ageMs;
+        const QDateTime midnight(QDateTime::fromMSecsSinceEpoch(now).date(), QTime(0, 0));
+        return std::max(now - ageMs, midnight.toMSecsSinceEpoch());
+    }
+
     bool order(const QString &id, qint64 pid, qint64 amount, const QString &packs, qint64 withdrawn, qint64 ageMs)
     {
         return db
             // Paid to the temporary account, which takes Alipay only.
             .exec(QStringLiteral("INSERT INTO project_orders (id, gid, project_id, amount, pay_way, pay_time,"
                                  " status_withdraw, type, add_service_price) VALUES (?, ?, ?, ?, 2, ?, ?, ?, ?)"),
-                  {id, gid, pid, amount, now - ageMs, withdrawn, packs.isEmpty() ? 2 : 1,
+                  {id, gid, pid, amount, paidAgo(ageMs), withdrawn, packs.isEmpty() ? 2 : 1,
                    packs.isEmpty() ? QVariant() : QVariant(packs)})
             .isActive();
     }

@@ -37,6 +37,24 @@ protected:
     }
 };
 
+// The demo studio has takings today at whatever hour the stand-in starts:
+// orders paid an hour or two before a start just after midnight stay today.
+class SeedJustAfterMidnightTest : public RouteTest
+{
+protected:
+    SeedJustAfterMidnightTest()
+    {
+        seedTime = QDateTime(QDate(2026, 3, 10), QTime(0, 20)).toMSecsSinceEpoch();
+    }
+};
+
+TEST_F(SeedJustAfterMidnightTest, TodaysTakingsAreNotEmpty)
+{
+    const Json today = okData(get(QStringLiteral("/project/order/today"), &mainSession()));
+    ASSERT_TRUE(today.is_string()) << today.dump();
+    EXPECT_GT(QString::fromStdString(today.get<std::string>()).toLongLong(), 0);
+}
+
 TEST_F(ProjectListRoutesTest, TheSeedFillsTheStandardListOverFourMonthsNewestFirst)
 {
     const Json list = allPages(QStringLiteral("/project/list/search?type=1&keyword=&status=0&authorStatus=0&tagId=0"));

@@ -29,6 +29,8 @@ void StandInFixture::SetUp()
 {
     _server = std::make_unique<StandInServer>();
     _server->signInCodes().setSink({});  // codes stay readable through lastSignInCode
+    if (seedTime)
+        _server->clock().setNow(*seedTime);
     QString error;
     ASSERT_TRUE(_server->start(StandInOptions{}, &error)) << error.toStdString();
     _network = std::make_unique<QNetworkAccessManager>();

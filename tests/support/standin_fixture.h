@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -53,6 +54,10 @@ class StandInFixture : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // The time the stand-in starts and seeds its data at; the system clock
+    // when unset. A fixture that needs a given hour sets it before SetUp.
+    std::optional<qint64> seedTime;
 
     StandInServer &standIn() { return *_server; }
     QUrl baseUrl() const { return _server->baseUrl(); }
