@@ -39,6 +39,24 @@ const char *plainAsciiEnd(const char *at, const char *end)
     return at;
 }
 
+// Whether the n bytes at a and at b are the same, for the short texts of keys:
+// two loads that may overlap cover any length from 4 to 16 without a loop or
+// a call, and read no byte outside the texts.
+bool sameBytes(const char *a, const char *b, size_t n)
+{
+    const auto load = [](const char *at, auto word) {
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    };
+    if (n >= 8 && n <= 16)
+        return ((load(a, quint64()) ^ load(b, quint64())) | (load(a + n - 8, quint64()) ^ load(b + n - 8, quint64())))
+               == 0;
+    if (n >= 4 && n < 8)
+        return ((load(a, quint32()) ^ load(b, quint32())) | (load(a + n - 4, quint32()) ^ load(b + n - 4, quint32())))
+               == 0;
+    return std::memcmp(a, b, n) == 0;
+}
+
 enum class TextKind { Ascii, Clean, MayNeedCleaning };
 
 // Whether the UTF-8 text may hold a character the screens must not show (a
@@ -196,7 +214,8 @@ const Json *JsonReader::find(std::string_view key) const
     size_t index = _cursor < count ? _cursor : 0;
     for (size_t step = 0; step < count; ++step) {
         const auto &entry = entries[std::ptrdiff_t(index)];
-        if (entry.first == key) {
+        const std::string &name = entry.first;
+        if (name.size() == key.size() && sameBytes(name.data(), key.data(), key.size())) {
             _cursor = index + 1;
             return entry.second.is_null() ? nullptr : &entry.second;
         }
@@ -216,15 +235,17 @@ const Json &JsonReader::required(std::string_view key) const
 
 qint64 JsonReader::asInteger(const Json &value)
 {
-    if (value.is_number_unsigned()) {
-        const auto number = value.get<quint64>();
-        if (number > quint64(std::numeric_limits<qint64>::max()))
+    // The parser gives every integer of at least 0 as unsigned; the pointer
+    // to the signed kind is also given for an unsigned value, so it is asked
+    // for second.
+    if (const auto *number = value.get_ptr<const Json::number_unsigned_t *>()) {
+        if (*number > quint64(std::numeric_limits<qint64>::max()))
             fail("integer out of range");
-        return qint64(number);
+        return qint64(*number);
     }
-    if (!value.is_number_integer())
-        fail("expected an integer");
-    return value.get<qint64>();
+    if (const auto *number = value.get_ptr<const Json::number_integer_t *>())
+        return *number;
+    fail("expected an integer");
 }
 
 qint64 JsonReader::asCount(const Json &value)
@@ -277,9 +298,10 @@ double JsonReader::asReal(const Json &value)
 
 QString JsonReader::asText(const Json &value)
 {
-    if (!value.is_string())
+    const auto *text = value.get_ptr<const Json::string_t *>();
+    if (!text)
         fail("expected a text");
-    return toQString(value.get_ref<const std::string &>());
+    return toQString(*text);
 }
 
 bool JsonReader::asBool(const Json &value)
@@ -335,6 +357,52 @@ void JsonReader::requireArray(const Json &value)
 {
     if (!value.is_array())
         fail("expected an array");
+}
+
+namespace {
+
+constexpr size_t kCacheLine = 64;
+
+void fetchRange(const void *start, size_t bytes)
+{
+    const auto *at = static_cast<const char *>(start);
+    for (size_t offset = 0; offset < bytes; offset += kCacheLine)
+        __builtin_prefetch(at + offset);
+}
+
+const Json::object_t *objectAt(const Json::array_t &items, size_t index)
+{
+    return index < items.size() ? items[index].get_ptr<const Json::object_t *>() : nullptr;
+}
+
+} // namespace
+
+void JsonReader::fetchAhead(const Json &array, size_t index)
+{
+    // A record of a long answer lies in memory the parse left long ago, one
+    // allocation behind the other: the object, its entries, each text, each
+    // inner object. Each stage below reads only what an earlier stage asked
+    // for, so none of them waits for the memory; by the time a record is
+    // read, its parts are in the cache.
+    const auto &items = *array.get_ptr<const Json::array_t *>();
+    if (const auto *object = objectAt(items, index + 8))
+        __builtin_prefetch(object);
+    if (const auto *object = objectAt(items, index + 4))
+        fetchRange(object->data(), object->size() * sizeof(Json::object_t::value_type));
+    if (const auto *object = objectAt(items, index + 2))
+        for (const auto &entry : *object) {
+            if (const auto *text = entry.second.get_ptr<const Json::string_t *>())
+                __builtin_prefetch(text);
+            else if (const auto *inner = entry.second.get_ptr<const Json::object_t *>())
+                __builtin_prefetch(inner);
+        }
+    if (const auto *object = objectAt(items, index + 1))
+        for (const auto &entry : *object) {
+            if (const auto *text = entry.second.get_ptr<const Json::string_t *>())
+                __builtin_prefetch(text->data());
+            else if (const auto *inner = entry.second.get_ptr<const Json::object_t *>())
+                fetchRange(inner->data(), inner->size() * sizeof(Json::object_t::value_type));
+        }
 }
 
 std::string JsonReader::indexKey(size_t index)

@@ -121,6 +121,7 @@ public:
         QList<T> records;
         records.reserve(qsizetype(value.size()));
         for (size_t i = 0; i < value.size(); ++i) {
+            fetchAhead(value, i);
             try {
                 records.append(T::fromJson(value[i]));
             } catch (const RecordError &error) {
@@ -159,6 +160,9 @@ private:
     }
 
     static void requireArray(const Json &value);
+    // Asks the memory for the elements that the reading of element `index`
+    // of an array will soon come to.
+    static void fetchAhead(const Json &array, size_t index);
     static std::string indexKey(size_t index);
 
     const Json::object_t *_object;

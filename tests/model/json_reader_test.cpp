@@ -338,6 +338,42 @@ TEST(RecordLists, ReadEveryElementInOrderOrFailWhole)
     EXPECT_EQ(failingPath([] { JsonReader::listOf<ProjectSettingTag>(Json::parse(R"({"name": "a"})")); }), "");
 }
 
+TEST(RecordReading, FindsAKeyOnlyByItsWholeName)
+{
+    // For every length of key, a key that differs in one byte, wherever that
+    // byte lies, is another key.
+    for (size_t length = 1; length <= 20; ++length) {
+        const std::string key(length, 'k');
+        for (size_t at = 0; at < length; ++at) {
+            std::string nearMiss = key;
+            nearMiss[at] = 'x';
+            Json object = Json::object();
+            object[nearMiss] = 1;
+            object[key + "k"] = 3;
+            EXPECT_FALSE(JsonReader(object).optInteger(key)) << key << " at " << at;
+            object[key] = 2;
+            EXPECT_EQ(JsonReader(object).integer(key), 2) << key << " at " << at;
+        }
+    }
+}
+
+TEST(RecordLists, ALongListIsReadWholeAndFailsAtItsBadElement)
+{
+    Json tags = Json::array();
+    for (int i = 0; i < 40; ++i)
+        tags.push_back({{"name", "tag " + std::to_string(i)}, {"count", i}});
+    const QList<ProjectSettingTag> read = JsonReader::listOf<ProjectSettingTag>(tags);
+    ASSERT_EQ(read.size(), 40);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(read[i].name, QStringLiteral("tag %1").arg(i));
+
+    for (const Json &bad : {Json(7), Json("text"), Json::array(), Json(nullptr)}) {
+        Json withBad = tags;
+        withBad[33] = bad;
+        EXPECT_EQ(failingPath([&] { JsonReader::listOf<ProjectSettingTag>(withBad); }), "[33]") << bad.dump();
+    }
+}
+
 TEST(RecordLists, PresenceOfAnArrayKey)
 {
     // "tagsNew" is empty when absent; the plan's participants stay absent.
