@@ -14,6 +14,8 @@
 #include "model/photo_final.h"
 #include "model/photo_trailer.h"
 #include "page/photo/photo_gallery_page.h"
+#include "utils/common_util.h"
+#include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/photo_thumb_cache.h"
 #include "page/photo/photo_viewer_details.h"
 #include "widget/photo_viewer_strip.h"
@@ -25,6 +27,7 @@
 
 #include <QBuffer>
 #include <QCursor>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QTest>
 #include <QLabel>
@@ -645,6 +648,92 @@ TEST_F(PhotoViewerTest, ScreensWithDetailsOpenAndClosed)
     settlePictures();
     saveShot(page, QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/photo/viewer_details_open.png"));
     folder.reset();
+}
+
+namespace {
+
+// What the details panel shows: each visible row as "name=value", then the
+// visible tags and remark.
+QStringList shownDetails(QWidget *panel)
+{
+    QStringList shown;
+    for (QWidget *row : panel->findChildren<QWidget *>(QStringLiteral("detailsRow")))
+        if (row->isVisibleTo(panel))
+            shown << row->property("label").toString() + QLatin1Char('=')
+                         + row->findChild<QLabel *>(QStringLiteral("detailsValue"))->toolTip();
+    for (QLabel *tag : panel->findChildren<QLabel *>(QStringLiteral("detailsTag")))
+        if (tag->isVisibleTo(panel))
+            shown << QStringLiteral("tag=") + tag->text();
+    for (QLabel *remark : panel->findChildren<QLabel *>(QStringLiteral("detailsRemark")))
+        if (remark->isVisibleTo(panel))
+            shown << QStringLiteral("remark=") + remark->text();
+    return shown;
+}
+
+} // namespace
+
+TEST_F(PhotoViewerTest, DetailsFollowEachPhotoInTheSameRows)
+{
+    ViewerPhotos photos = seed(PhotoViewerKind::drafts, 3);
+    PhotoDraft picked = *draftOf(*photos.at(1));
+    picked.status = 1;
+    picked.selectTime = 1'765'000'000'000;
+    picked.tags = QStringLiteral("精修,放大");
+    picked.remark = QStringLiteral("背景去掉路人");
+    photos[1] = makePhotoRecord(picked);
+    PhotoDraft tagsOnly = *draftOf(*photos.at(2));
+    tagsOnly.status = 1;
+    tagsOnly.selectTime = 1'765'000'000'000;
+    tagsOnly.tags = QStringLiteral("相册");
+    photos[2] = makePhotoRecord(tagsOnly);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, photos, 0);
+    ASSERT_TRUE(page);
+    page->setShowInfo(true);
+    QWidget *panel = page->detailsPanel();
+    const QList<QWidget *> rows = panel->findChildren<QWidget *>(QStringLiteral("detailsRow"));
+    const auto minute = [](qint64 ms) {
+        return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    // The file's lines of photo i, then what its pick adds.
+    const auto file = [&](int i) {
+        const ProjectPhoto &photo = photoOf(*photos.at(i));
+        return QStringList{QStringLiteral("文件名=") + photo.originalName,
+                           QStringLiteral("尺寸=") + (i % 2 ? QStringLiteral("800x1200") : QStringLiteral("1200x800")),
+                           QStringLiteral("文件大小=") + CommonUtil::getFileSize(photo.size),
+                           QStringLiteral("上传时间=") + minute(photo.uploadTime)};
+    };
+    const QStringList pick{QStringLiteral("选片客户=本地"), QStringLiteral("选片时间=") + minute(1'765'000'000'000)};
+    const QStringList firstPick = file(1) + pick
+                                  + QStringList{QStringLiteral("tag=精修"), QStringLiteral("tag=放大"),
+                                                QStringLiteral("remark=背景去掉路人")};
+    const struct
+    {
+        int key;
+        QStringList shown;
+    } steps[] = {
+        {0, file(0)},
+        {Qt::Key_Right, firstPick},
+        {Qt::Key_Right, file(2) + pick + QStringList{QStringLiteral("tag=相册")}},
+        {Qt::Key_Left, firstPick},
+        {Qt::Key_Left, file(0)},
+    };
+    for (const auto &step : steps) {
+        if (step.key)
+            viewerKey(page, step.key);
+        settle(); // the last photo asks for a next page
+        EXPECT_EQ(shownDetails(panel), step.shown) << "at photo " << page->controller()->currentIndex();
+        EXPECT_EQ(panel->findChildren<QWidget *>(QStringLiteral("detailsRow")), rows) << "the rows are kept";
+        const QList<CustomCachedNetworkImage *> previews =
+            panel->findChildren<CustomCachedNetworkImage *>(QStringLiteral("detailsPreview"));
+        QStringList shownPreviews;
+        for (CustomCachedNetworkImage *preview : previews)
+            if (preview->isVisibleTo(panel))
+                shownPreviews << preview->address();
+        EXPECT_EQ(shownPreviews,
+                  QStringList{CustomCachedNetworkImage::addressFor(
+                      page->controller()->photoAt(page->controller()->currentIndex())->url,
+                      PhotoDetailsPanel::kPreviewWidth)});
+    }
 }
 
 // The strip asks for more at its far end, judged against the thumbnails it

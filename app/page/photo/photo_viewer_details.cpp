@@ -32,51 +32,92 @@ QString detailsTime(qint64 ms)
 class DetailsElidedLabel : public QLabel
 {
 public:
-    DetailsElidedLabel(const QString &text, QWidget *parent) : QLabel(parent), _full(text)
+    explicit DetailsElidedLabel(QWidget *parent) : QLabel(parent)
     {
-        setToolTip(text);
         setMinimumWidth(20);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     }
     QString fullText() const { return _full; }
+    void setFullText(const QString &text)
+    {
+        _full = text;
+        setToolTip(text);
+        elide();
+    }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
     {
         QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
+        elide();
     }
 
 private:
+    void elide() { setText(fontMetrics().elidedText(_full, Qt::ElideRight, width())); }
+
     QString _full;
 };
 
-QWidget *detailsRow(const QString &label, const QString &value, QWidget *parent)
+// One line of the details: its name on the left, its value on the right.
+// The value is kept in the "value" property as well as shown.
+class DetailsRow : public QWidget
 {
-    auto *row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("detailsRow"));
-    row->setProperty("label", label);
-    row->setProperty("value", value);
-    auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(10);
-    auto *name = new QLabel(label, row);
-    Theme::styleLabel(name, 13, Theme::whiteAt(0.5));
-    line->addWidget(name);
-    auto *text = new DetailsElidedLabel(value, row);
-    text->setFont(Theme::font(13));
-    text->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text->setStyleSheet(Theme::textStyle(Theme::text()));
-    line->addWidget(text, 1);
-    return row;
+public:
+    DetailsRow(const QString &label, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("detailsRow"));
+        setProperty("label", label);
+        auto *line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(10);
+        auto *name = new QLabel(label, this);
+        name->setObjectName(QStringLiteral("detailsName"));
+        name->setFont(Theme::font(13));
+        line->addWidget(name);
+        _value = new DetailsElidedLabel(this);
+        _value->setObjectName(QStringLiteral("detailsValue"));
+        _value->setFont(Theme::font(13));
+        _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        line->addWidget(_value, 1);
+    }
+
+    void setValue(const QString &value)
+    {
+        setProperty("value", value);
+        _value->setFullText(value);
+    }
+
+private:
+    DetailsElidedLabel *_value;
+};
+
+void setRow(QWidget *row, const QString &value)
+{
+    static_cast<DetailsRow *>(row)->setValue(value);
 }
 
 QFrame *detailsDivider(QWidget *parent)
 {
     auto *line = new QFrame(parent);
+    line->setObjectName(QStringLiteral("detailsDivider"));
     line->setFixedHeight(1);
-    line->setStyleSheet(Theme::fillStyle(Theme::whiteAt(0.08)));
     return line;
+}
+
+// The column of a section: a divider, then its heading when it has one.
+QVBoxLayout *detailsSection(QWidget *section, const QString &heading)
+{
+    auto *column = new QVBoxLayout(section);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(12);
+    column->addWidget(detailsDivider(section));
+    if (!heading.isEmpty()) {
+        auto *label = new QLabel(heading, section);
+        label->setObjectName(QStringLiteral("detailsHeading"));
+        label->setFont(Theme::font(13));
+        column->addWidget(label);
+    }
+    return column;
 }
 
 // The close button: full white while the pointer is over it.
@@ -144,10 +185,59 @@ PhotoDetailsPanel::PhotoDetailsPanel(QWidget *parent) : QWidget(parent)
     scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     _body = new QWidget;
     _body->setObjectName(QStringLiteral("detailsBody"));
-    _body->setStyleSheet(QStringLiteral("#detailsBody { background: transparent; }"));
+    // One sheet for every part of the body, so that a photo's details are
+    // set in place without a style to read again.
+    _body->setStyleSheet(
+        QStringLiteral("#detailsBody { background: transparent; }"
+                       " QLabel#detailsName, QLabel#detailsHeading { color: %1; background: transparent; }"
+                       " QLabel#detailsValue, QLabel#detailsRemark { color: %2; }"
+                       " QFrame#detailsDivider { background: %3; }"
+                       " QLabel#detailsTag { color: %4; background: #1A3D25; border-radius: 3px; padding: 2px 6px; }")
+            .arg(Theme::css(Theme::whiteAt(0.5)), Theme::css(Theme::text()), Theme::css(Theme::whiteAt(0.08)),
+                 Theme::accent().name()));
     scroll->setWidget(_body);
     column->addWidget(scroll, 1);
-    new QVBoxLayout(_body);
+
+    auto *body = new QVBoxLayout(_body);
+    body->setContentsMargins(16, 4, 16, 16);
+    body->setSpacing(12);
+    _preview = new QVBoxLayout;
+    _preview->setContentsMargins(0, 0, 0, 0);
+    body->addLayout(_preview);
+    _name = new DetailsRow(QStringLiteral("文件名"), _body);
+    _pixels = new DetailsRow(QStringLiteral("尺寸"), _body);
+    _bytes = new DetailsRow(QStringLiteral("文件大小"), _body);
+    _uploaded = new DetailsRow(QStringLiteral("上传时间"), _body);
+    for (QWidget *row : {_name, _pixels, _bytes, _uploaded})
+        body->addWidget(row);
+
+    // The pick: who and when, then the tags and the remark when there are.
+    // Each section opens with a divider.
+    _pick = new QWidget(_body);
+    QVBoxLayout *pick = detailsSection(_pick, {});
+    _picker = new DetailsRow(QStringLiteral("选片客户"), _pick);
+    _picked = new DetailsRow(QStringLiteral("选片时间"), _pick);
+    pick->addWidget(_picker);
+    pick->addWidget(_picked);
+
+    _tags = new QWidget(_pick);
+    _chips = new QWidget(_tags);
+    _chips->setObjectName(QStringLiteral("detailsTags"));
+    (new FlowLayout(5, _chips))->setContentsMargins(0, 0, 0, 0);
+    detailsSection(_tags, QStringLiteral("标记"))->addWidget(_chips);
+    pick->addWidget(_tags);
+
+    _remarkPart = new QWidget(_pick);
+    _remark = new QLabel(_remarkPart);
+    _remark->setObjectName(QStringLiteral("detailsRemark"));
+    _remark->setWordWrap(true);
+    _remark->setFont(Theme::font(13));
+    _remark->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    detailsSection(_remarkPart, QStringLiteral("备注"))->addWidget(_remark);
+    pick->addWidget(_remarkPart);
+    body->addWidget(_pick);
+    body->addStretch(1);
+    setPhoto(nullptr, nullptr, false, false);
 }
 
 PhotoDetailsPanel::~PhotoDetailsPanel() = default;
@@ -155,65 +245,66 @@ PhotoDetailsPanel::~PhotoDetailsPanel() = default;
 void PhotoDetailsPanel::setPhoto(const ProjectPhoto *photo, const PhotoDraft *draft, bool showUploadTime,
                                  bool picksKind)
 {
-    auto *column = static_cast<QVBoxLayout *>(_body->layout());
-    clearLayout(column, WidgetLifetime::endsLater);
-    column->setContentsMargins(16, 4, 16, 16);
-    column->setSpacing(12);
-    if (!photo) {
-        column->addStretch(1);
+    _showPreview(photo ? photo->url : QString());
+    for (QWidget *row : {_name, _pixels, _bytes})
+        row->setVisible(photo);
+    _uploaded->setVisible(photo && showUploadTime);
+    const bool picked = photo && draft && (picksKind || draft->status > 0);
+    _pick->setVisible(picked);
+    if (!photo)
         return;
+    setRow(_name, photo->originalName);
+    setRow(_pixels, CommonUtil::getSizeStr(photo->url));
+    setRow(_bytes, CommonUtil::getFileSize(photo->size));
+    if (showUploadTime)
+        setRow(_uploaded, detailsTime(photo->uploadTime));
+    if (!picked)
+        return;
+    const QString who = draft->selectUser ? draft->selectUser->nickname : QStringLiteral("本地");
+    setRow(_picker, who);
+    setRow(_picked, detailsTime(draft->selectTime.value_or(0)));
+    _showTags(draft->tags.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts));
+    const QString remark = draft->remark.value_or(QString());
+    _remark->setText(remark);
+    _remarkPart->setVisible(!remark.isEmpty());
+}
+
+void PhotoDetailsPanel::_showPreview(const QString &url)
+{
+    if (url == _previewUrl)
+        return;
+    _previewUrl = url;
+    if (_previewImage) {
+        _previewImage->hide();
+        _previewImage->deleteLater();
+        _previewImage = nullptr;
     }
+    if (url.isEmpty())
+        return;
     CachedImageOptions preview;
-    preview.url = photo->url;
+    preview.url = url;
     preview.requestWidth = kPreviewWidth;
     preview.width = kWidth - 32;
     preview.height = 140;
     preview.fit = BoxFit::contain;
-    auto *image = new CustomCachedNetworkImage(preview, _body);
-    image->setObjectName(QStringLiteral("detailsPreview"));
-    column->addWidget(image);
-    column->addWidget(detailsRow(QStringLiteral("文件名"), photo->originalName, _body));
-    column->addWidget(detailsRow(QStringLiteral("尺寸"), CommonUtil::getSizeStr(photo->url), _body));
-    column->addWidget(detailsRow(QStringLiteral("文件大小"), CommonUtil::getFileSize(photo->size), _body));
-    if (showUploadTime)
-        column->addWidget(detailsRow(QStringLiteral("上传时间"), detailsTime(photo->uploadTime), _body));
-    if (draft && (picksKind || draft->status > 0)) {
-        column->addWidget(detailsDivider(_body));
-        const QString who = draft->selectUser ? draft->selectUser->nickname : QStringLiteral("本地");
-        column->addWidget(detailsRow(QStringLiteral("选片客户"), who, _body));
-        column->addWidget(detailsRow(QStringLiteral("选片时间"), detailsTime(draft->selectTime.value_or(0)), _body));
-        const QString tags = draft->tags.value_or(QString());
-        if (!tags.isEmpty()) {
-            column->addWidget(detailsDivider(_body));
-            column->addWidget(Theme::label(QStringLiteral("标记"), 13, Theme::faintText(), false, _body));
-            auto *chips = new QWidget(_body);
-            chips->setObjectName(QStringLiteral("detailsTags"));
-            auto *flow = new FlowLayout(5, chips);
-            flow->setContentsMargins(0, 0, 0, 0);
-            for (const QString &tag : tags.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-                auto *chip = new QLabel(tag, chips);
-                chip->setFont(Theme::font(12));
-                chip->setStyleSheet(QStringLiteral("QLabel { color: %1; background: %2; border-radius: 3px;"
-                                                   " padding: 2px 6px; }")
-                                        .arg(Theme::accent().name(), QStringLiteral("#1A3D25")));
-                flow->addWidget(chip);
-            }
-            column->addWidget(chips);
-        }
-        const QString remark = draft->remark.value_or(QString());
-        if (!remark.isEmpty()) {
-            column->addWidget(detailsDivider(_body));
-            column->addWidget(Theme::label(QStringLiteral("备注"), 13, Theme::faintText(), false, _body));
-            auto *text = new QLabel(remark, _body);
-            text->setObjectName(QStringLiteral("detailsRemark"));
-            text->setWordWrap(true);
-            text->setFont(Theme::font(13));
-            text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            text->setStyleSheet(Theme::textStyle(Theme::text()));
-            column->addWidget(text);
-        }
+    _previewImage = new CustomCachedNetworkImage(preview, _body);
+    _previewImage->setObjectName(QStringLiteral("detailsPreview"));
+    _preview->addWidget(_previewImage);
+}
+
+void PhotoDetailsPanel::_showTags(const QStringList &tags)
+{
+    _tags->setVisible(!tags.isEmpty());
+    if (tags == _shownTags)
+        return;
+    _shownTags = tags;
+    clearLayout(_chips->layout(), WidgetLifetime::endsLater);
+    for (const QString &tag : tags) {
+        auto *chip = new QLabel(tag, _chips);
+        chip->setObjectName(QStringLiteral("detailsTag"));
+        chip->setFont(Theme::font(12));
+        _chips->layout()->addWidget(chip);
     }
-    column->addStretch(1);
 }
 
 } // namespace vantrel

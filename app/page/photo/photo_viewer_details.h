@@ -1,9 +1,15 @@
 #pragma once
 
+#include <QPointer>
+#include <QStringList>
 #include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
 
 namespace vantrel {
 
+class CustomCachedNetworkImage;
 class ProjectPhoto;
 class PhotoDraft;
 
@@ -30,7 +36,28 @@ signals:
     void closeRequested();
 
 private:
+    void _showPreview(const QString &url);
+    void _showTags(const QStringList &tags);
+
+    // Made once; a photo's details are set in place, and only the preview
+    // (when the address changes) and the tag chips (when the tags do) are
+    // made again.
     QWidget *_body;
+    QVBoxLayout *_preview;
+    QPointer<CustomCachedNetworkImage> _previewImage;
+    QString _previewUrl;
+    QWidget *_name;
+    QWidget *_pixels;
+    QWidget *_bytes;
+    QWidget *_uploaded;
+    QWidget *_pick;
+    QWidget *_picker;
+    QWidget *_picked;
+    QWidget *_tags;
+    QWidget *_chips;
+    QStringList _shownTags;
+    QWidget *_remarkPart;
+    QLabel *_remark;
 };
 
 } // namespace vantrel
