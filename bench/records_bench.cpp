@@ -1,10 +1,15 @@
 // How much the record layer adds to the JSON parse: one answer body holding
-// 10,000 draft photos (each with its EXIF text) is parsed alone, then parsed
-// and read into PhotoDraft records, several times each; the medians are
-// printed side by side and their ratio last.
+// 10,000 draft photos (each with its EXIF text) is parsed alone, then read
+// into PhotoDraft records as a list call reads it (the records made while the
+// body is parsed), several times each; the medians are printed side by side
+// and their ratio last. The records read from the whole parsed body, as a
+// reader of any other data does, are printed for comparison.
 #include "model/json.h"
 #include "model/json_reader.h"
 #include "model/photo_draft.h"
+#include "service/answer_elements.h"
+
+#include <QByteArray>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,19 +73,27 @@ int main()
         const Json answer = Json::parse(body);
         sink += answer["data"].size();
     });
+    const QByteArray bytes = QByteArray::fromStdString(body);
     const double readMs = medianMs([&] {
+        vantrel::RecordElements<vantrel::PhotoDraft> elements;
+        const std::optional<Json> answer = vantrel::parseAnswerObject(bytes, &elements);
+        const auto drafts = elements.take(answer->at("data"));
+        sink += size_t(drafts.size());
+    });
+    const double wholeMs = medianMs([&] {
         const Json answer = Json::parse(body);
         const auto drafts = vantrel::JsonReader::listOf<vantrel::PhotoDraft>(answer["data"]);
         sink += size_t(drafts.size());
     });
-    if (sink != size_t(2 * kRepetitions * kRecords)) {
-        std::fprintf(stderr, "records bench: read %zu records, expected %d\n", sink, 2 * kRepetitions * kRecords);
+    if (sink != size_t(3 * kRepetitions * kRecords)) {
+        std::fprintf(stderr, "records bench: read %zu records, expected %d\n", sink, 3 * kRepetitions * kRecords);
         return EXIT_FAILURE;
     }
 
     std::printf("body: %zu bytes, %d records, median of %d runs\n", body.size(), kRecords, kRepetitions);
     std::printf("%-24s %10.2f ms\n", "parse", parseMs);
     std::printf("%-24s %10.2f ms\n", "parse + records", readMs);
+    std::printf("%-24s %10.2f ms (%.2f)\n", "from the whole JSON", wholeMs, wholeMs / parseMs);
     std::printf("records ratio: %.2f\n", readMs / parseMs);
     return EXIT_SUCCESS;
 }

@@ -1,5 +1,7 @@
 #include "service/base_service.h"
 
+#include "service/answer_elements.h"
+
 #include "utils/shown_text.h"
 
 #include "platform/network_access.h"
@@ -103,13 +105,14 @@ class PendingCall : public QObject
 {
 public:
     PendingCall(Verb verb, QString path, Json params, BaseService::Options options,
-                BaseService::SharedCallback callback, QObject *context)
+                BaseService::SharedCallback callback, std::shared_ptr<AnswerElements> elements, QObject *context)
         : QObject(context ? context : networkAccess()),
           _verb(verb),
           _path(std::move(path)),
           _params(std::move(params)),
           _options(std::move(options)),
-          _callback(std::move(callback))
+          _callback(std::move(callback)),
+          _elements(std::move(elements))
     {
         if (!_params.is_object())
             _params = Json::object();
@@ -223,9 +226,9 @@ private:
 
         if (status == 200) {
             _large = content.size() >= BaseService::kParseOnWorkerBytes;
-            BaseService::readAnswer(content, this, [this](BaseService::SharedAnswer body) {
-                _finish(_checked(std::move(body)));
-            });
+            BaseService::readAnswer(
+                content, this, [this](BaseService::SharedAnswer body) { _finish(_checked(std::move(body))); },
+                _elements);
             return;
         }
         if (!BaseService::isTimeOut(status)) {
@@ -353,6 +356,7 @@ private:
     Json _params;
     BaseService::Options _options;
     BaseService::SharedCallback _callback;
+    std::shared_ptr<AnswerElements> _elements;
     QPointer<QNetworkReply> _reply;
     QTimer _timer{this};
     bool _timedOut = false;
@@ -364,9 +368,10 @@ private:
 };
 
 void startCall(Verb verb, const QString &path, const Json &params, const BaseService::Options &options,
-               BaseService::SharedCallback callback, QObject *context)
+               BaseService::SharedCallback callback, QObject *context,
+               std::shared_ptr<AnswerElements> elements = {})
 {
-    (new PendingCall(verb, path, params, options, std::move(callback), context))->start();
+    (new PendingCall(verb, path, params, options, std::move(callback), std::move(elements), context))->start();
 }
 
 BaseService::SharedCallback byReference(BaseService::Callback callback)
@@ -377,12 +382,12 @@ BaseService::SharedCallback byReference(BaseService::Callback callback)
 }
 
 // The body as a JSON object; none when it is not one.
-BaseService::SharedAnswer parseObject(const QByteArray &body)
+BaseService::SharedAnswer parseObject(const QByteArray &body, AnswerElements *elements)
 {
-    auto json = std::make_shared<Json>(Json::parse(body.constBegin(), body.constEnd(), nullptr, false));
-    if (json->is_discarded() || !json->is_object())
+    std::optional<Json> answer = parseAnswerObject(body, elements);
+    if (!answer)
         return {};
-    return json;
+    return std::make_shared<const Json>(std::move(*answer));
 }
 
 } // namespace
@@ -393,13 +398,15 @@ BaseService::~BaseService() = default;
 void BaseService::getData(const QString &path, const Json &query, QObject *context, Callback callback,
                           const Options &options) const
 {
-    startCall(Verb::Get, path, query, options, byReference(std::move(callback)), context);
+    std::shared_ptr<AnswerElements> elements = callback.elements();
+    startCall(Verb::Get, path, query, options, byReference(std::move(callback)), context, std::move(elements));
 }
 
 void BaseService::postData(const QString &path, const Json &body, QObject *context, Callback callback,
                            const Options &options) const
 {
-    startCall(Verb::Post, path, body, options, byReference(std::move(callback)), context);
+    std::shared_ptr<AnswerElements> elements = callback.elements();
+    startCall(Verb::Post, path, body, options, byReference(std::move(callback)), context, std::move(elements));
 }
 
 void BaseService::postShared(const QString &path, const Json &body, QObject *context, SharedCallback callback,
@@ -411,7 +418,8 @@ void BaseService::postShared(const QString &path, const Json &body, QObject *con
 void BaseService::deleteData(const QString &path, const Json &query, QObject *context,
                              Callback callback, const Options &options) const
 {
-    startCall(Verb::Delete, path, query, options, byReference(std::move(callback)), context);
+    std::shared_ptr<AnswerElements> elements = callback.elements();
+    startCall(Verb::Delete, path, query, options, byReference(std::move(callback)), context, std::move(elements));
 }
 
 BaseService::Headers BaseService::getHeaders()
@@ -450,15 +458,17 @@ void BaseService::setRequestTimeout(std::chrono::milliseconds timeout)
     g_timeout = timeout;
 }
 
-void BaseService::readAnswer(QByteArray body, QObject *context, SharedCallback done)
+void BaseService::readAnswer(QByteArray body, QObject *context, SharedCallback done,
+                             std::shared_ptr<AnswerElements> elements)
 {
     if (body.size() < kParseOnWorkerBytes) {
-        done(parseObject(body));
+        done(parseObject(body, elements.get()));
         return;
     }
     QPointer<QObject> guard(context);
-    QThreadPool::globalInstance()->start([body = std::move(body), guard = std::move(guard), done = std::move(done)]() mutable {
-        SharedAnswer answer = parseObject(body);
+    QThreadPool::globalInstance()->start([body = std::move(body), guard = std::move(guard), done = std::move(done),
+                                          elements = std::move(elements)]() mutable {
+        SharedAnswer answer = parseObject(body, elements.get());
         body = {};
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),

@@ -10,6 +10,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <type_traits>
+#include <utility>
 
 class QObject;
 
@@ -48,12 +50,43 @@ struct CallOptions
 //
 // The callback runs on the UI thread, never once the context is gone; the
 // request is aborted with its context. A large body is parsed on a worker
-// thread and released on one, so a long list never holds up the UI.
+// thread and released on one, so a long list never holds up the UI; a list
+// rule's records are made there too, while the body is parsed.
+class AnswerElements;
+
+// What a call does with its answer, and, for a rule that reads a list of
+// records, what reads the list's elements while the answer is parsed
+// (answer_elements.h).
+class AnswerCallback
+{
+public:
+    using Json = nlohmann::ordered_json;
+    using Apply = std::function<void(const Json &answer)>;
+
+    AnswerCallback() = default;
+    template <class F, class = std::enable_if_t<std::is_invocable_v<F &, const Json &>>>
+    AnswerCallback(F apply) : _apply(std::move(apply))
+    {
+    }
+    AnswerCallback(Apply apply, std::shared_ptr<AnswerElements> elements)
+        : _apply(std::move(apply)), _elements(std::move(elements))
+    {
+    }
+
+    void operator()(const Json &answer) const { _apply(answer); }
+    explicit operator bool() const { return bool(_apply); }
+    const std::shared_ptr<AnswerElements> &elements() const { return _elements; }
+
+private:
+    Apply _apply;
+    std::shared_ptr<AnswerElements> _elements;
+};
+
 class BaseService
 {
 public:
     using Json = nlohmann::ordered_json;
-    using Callback = std::function<void(const Json &answer)>;
+    using Callback = AnswerCallback;
     // The answer held by whoever keeps it: a large answer goes on to a worker
     // without a copy.
     using SharedAnswer = std::shared_ptr<const Json>;
@@ -100,7 +133,10 @@ public:
     // Reads a 200's body as every call does (a large one on a worker) and
     // answers on the UI thread unless the context went; null for a body that
     // is no JSON object.
-    static void readAnswer(QByteArray body, QObject *context, SharedCallback done);
+    // With `elements`, the elements of the answer's "data" list go to it as
+    // they are parsed (on the worker too, for a large body).
+    static void readAnswer(QByteArray body, QObject *context, SharedCallback done,
+                           std::shared_ptr<AnswerElements> elements = {});
 
     // The failure answers made here.
     static Json failureAnswer();   // {"9999", "系统繁忙"}

@@ -48,6 +48,7 @@
 // gone (BaseService guarantees it). No exception leaves a rule.
 
 #include "model/json.h"
+#include "service/answer_elements.h"
 #include "service/answer_reader.h"
 #include "service/base_service.h"
 #include "service/call_status.h"
@@ -104,7 +105,10 @@ public:
     // also on a failure (the status tells). No bar.
     template <class T> static Callback list(Done<QList<T>> done)
     {
-        return list<T>(AnswerReader::list<T>(), std::move(done));
+        // The records are made while the answer is parsed.
+        auto elements = std::make_shared<RecordElements<T>>();
+        Reader<QList<T>> reader = [elements](const Json &data) { return elements->take(data); };
+        return Callback(list<T>(std::move(reader), std::move(done)), std::move(elements));
     }
     template <class T> static Callback list(Reader<QList<T>> reader, Done<QList<T>> done)
     {

@@ -82,8 +82,10 @@
 #include "model/version.h"
 #include "model/wallet.h"
 #include "model/ws_message.h"
+#include "service/answer_elements.h"
 #include "service/result.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QtGlobal>
@@ -93,7 +95,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace vantrel {
@@ -268,6 +272,50 @@ void readKeys(const Json &value)
     }
 }
 
+// What a list of T read from the answer's data gives: the records as JSON,
+// or the failing key path.
+template <class T> std::string listRead(const std::function<QList<T>()> &read)
+{
+    try {
+        Json out = Json::array();
+        for (const T &record : read())
+            out.push_back(record.toJson());
+        return out.dump();
+    } catch (const RecordError &error) {
+        return "error " + error.keyPath().toStdString();
+    }
+}
+
+// Reading a list's elements while the body is parsed gives what the whole
+// parsed body gives: the same refusal, the same other keys, the same
+// records or the same failing element.
+template <class T> void streamedAgrees(const uint8_t *data, size_t size)
+{
+    const QByteArray body(reinterpret_cast<const char *>(data), qsizetype(size));
+    RecordElements<T> elements;
+    std::optional<Json> streamed = parseAnswerObject(body, &elements);
+    Json whole = Json::parse(data, data + size, nullptr, false);
+    const bool object = !whole.is_discarded() && whole.is_object();
+    if (streamed.has_value() != object)
+        std::abort();
+    if (!streamed)
+        return;
+    const auto wholeData = whole.find("data");
+    const auto streamedData = streamed->find("data");
+    if ((wholeData == whole.end()) != (streamedData == streamed->end()))
+        std::abort();
+    if (wholeData == whole.end())
+        return;
+    const Json wholeList = *wholeData;
+    if (listRead<T>([&] { return elements.take(*streamedData); })
+        != listRead<T>([&] { return JsonReader::listOf<T>(wholeList); }))
+        std::abort();
+    if (wholeData->is_array())
+        *wholeData = Json::array();
+    if (whole != *streamed)
+        std::abort();
+}
+
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 } // namespace
@@ -283,6 +331,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using vantrel::Json;
+    vantrel::streamedAgrees<vantrel::ProjectSettingTag>(data, size);
+    vantrel::streamedAgrees<vantrel::User>(data, size);
     const Json answer = Json::parse(data, data + size, nullptr, /*allow_exceptions=*/false);
     if (answer.is_discarded())
         return 0;

@@ -297,6 +297,33 @@ TEST_F(ServiceRulesTest, FailedListAndEmptyListDifferOnlyInStatus)
     EXPECT_EQ(failed.status.message, QStringLiteral("名称重复"));
 }
 
+// A long list, parsed away from the UI thread, comes whole and in order, and
+// one bad element fails it whole as a malformed answer.
+TEST_F(ServiceRulesTest, ALongListComesWholeOrFailsWhole)
+{
+    Json prefixes = Json::array();
+    for (int i = 0; i < 8000; ++i)
+        prefixes.push_back({{"prefix", std::to_string(i)}, {"name", "地区名称很长很长的一个地区 " + std::to_string(i)}});
+    script(Answer::Ok, prefixes);
+    ASSERT_GE(qsizetype(_body.dump().size()), BaseService::kParseOnWorkerBytes);
+    auto read = call<QList<MobileNumPrefix>>([](QObject *c, auto done) { callRule(c, ServiceRules::list<MobileNumPrefix>(done)); });
+    ASSERT_TRUE(read.arrived);
+    EXPECT_TRUE(read.status.ok());
+    ASSERT_EQ(read.value->size(), 8000);
+    for (int i : {0, 1, 4321, 7999}) {
+        EXPECT_EQ(read.value->at(i).prefix, QString::number(i));
+        EXPECT_EQ(read.value->at(i).name, QStringLiteral("地区名称很长很长的一个地区 %1").arg(i));
+    }
+
+    prefixes[7000].erase("name");
+    script(Answer::Ok, prefixes);
+    auto failed = call<QList<MobileNumPrefix>>([](QObject *c, auto done) { callRule(c, ServiceRules::list<MobileNumPrefix>(done)); });
+    ASSERT_TRUE(failed.arrived);
+    EXPECT_TRUE(failed.value->isEmpty());
+    EXPECT_TRUE(failed.status.malformed);
+    EXPECT_EQ(failed.status.message, QStringLiteral("数据读取失败，请重试"));
+}
+
 TEST_F(ServiceRulesTest, NothingRunsOnceTheContextIsGone)
 {
     script(Answer::TimeOut, {});
