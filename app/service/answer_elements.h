@@ -8,8 +8,8 @@
 #include <QList>
 
 #include <cstddef>
-#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 
 namespace vantrel {

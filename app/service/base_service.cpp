@@ -381,6 +381,15 @@ BaseService::SharedCallback byReference(BaseService::Callback callback)
     return [callback = std::move(callback)](const BaseService::SharedAnswer &answer) { callback(*answer); };
 }
 
+// A call whose callback takes the answer by reference, with the reader of
+// list elements it may bring.
+void startCall(Verb verb, const QString &path, const Json &params, const BaseService::Options &options,
+               BaseService::Callback callback, QObject *context)
+{
+    std::shared_ptr<AnswerElements> elements = callback.elements();
+    startCall(verb, path, params, options, byReference(std::move(callback)), context, std::move(elements));
+}
+
 // The body as a JSON object; none when it is not one.
 BaseService::SharedAnswer parseObject(const QByteArray &body, AnswerElements *elements)
 {
@@ -398,15 +407,13 @@ BaseService::~BaseService() = default;
 void BaseService::getData(const QString &path, const Json &query, QObject *context, Callback callback,
                           const Options &options) const
 {
-    std::shared_ptr<AnswerElements> elements = callback.elements();
-    startCall(Verb::Get, path, query, options, byReference(std::move(callback)), context, std::move(elements));
+    startCall(Verb::Get, path, query, options, std::move(callback), context);
 }
 
 void BaseService::postData(const QString &path, const Json &body, QObject *context, Callback callback,
                            const Options &options) const
 {
-    std::shared_ptr<AnswerElements> elements = callback.elements();
-    startCall(Verb::Post, path, body, options, byReference(std::move(callback)), context, std::move(elements));
+    startCall(Verb::Post, path, body, options, std::move(callback), context);
 }
 
 void BaseService::postShared(const QString &path, const Json &body, QObject *context, SharedCallback callback,
@@ -418,8 +425,7 @@ void BaseService::postShared(const QString &path, const Json &body, QObject *con
 void BaseService::deleteData(const QString &path, const Json &query, QObject *context,
                              Callback callback, const Options &options) const
 {
-    std::shared_ptr<AnswerElements> elements = callback.elements();
-    startCall(Verb::Delete, path, query, options, byReference(std::move(callback)), context, std::move(elements));
+    startCall(Verb::Delete, path, query, options, std::move(callback), context);
 }
 
 BaseService::Headers BaseService::getHeaders()

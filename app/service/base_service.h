@@ -31,27 +31,6 @@ struct CallOptions
     bool readsOnly = false;
 };
 
-// Base of every API service. Each call sends one request to the backend's
-// HTTP API (the base URL of the settings, the path appended unchanged) with
-// the headers of the signed-in account, and always answers a JSON object with
-// at least "code" and "message": the backend's body for a 200, or a failure
-// answer made here ({"9999", "系统繁忙"}, {"-1", "网络不佳"}) that carries the
-// call's outcome (CallStatus): a write that went out and got no answer, a
-// cut one, an unreadable one or a server error is "unknown", never failed.
-//
-// A time-out (no answer, or status 408, 504 or 599) is sent once more only
-// for GET and DELETE, or when the request never left the machine (connection
-// refused, host not found); a POST that may have reached the backend is never
-// sent twice. Below that, every attempt goes out once (a GET's first through
-// `getOnce` on the kept-alive connections, everything else through
-// `sendOnce`): a connection that closes before the answer ends the attempt as
-// a time-out without an answer, never with a second send by the network
-// layer. So a call reaches the backend at most twice.
-//
-// The callback runs on the UI thread, never once the context is gone; the
-// request is aborted with its context. A large body is parsed on a worker
-// thread and released on one, so a long list never holds up the UI; a list
-// rule's records are made there too, while the body is parsed.
 class AnswerElements;
 
 // What a call does with its answer, and, for a rule that reads a list of
@@ -82,6 +61,27 @@ private:
     std::shared_ptr<AnswerElements> _elements;
 };
 
+// Base of every API service. Each call sends one request to the backend's
+// HTTP API (the base URL of the settings, the path appended unchanged) with
+// the headers of the signed-in account, and always answers a JSON object with
+// at least "code" and "message": the backend's body for a 200, or a failure
+// answer made here ({"9999", "系统繁忙"}, {"-1", "网络不佳"}) that carries the
+// call's outcome (CallStatus): a write that went out and got no answer, a
+// cut one, an unreadable one or a server error is "unknown", never failed.
+//
+// A time-out (no answer, or status 408, 504 or 599) is sent once more only
+// for GET and DELETE, or when the request never left the machine (connection
+// refused, host not found); a POST that may have reached the backend is never
+// sent twice. Below that, every attempt goes out once (a GET's first through
+// `getOnce` on the kept-alive connections, everything else through
+// `sendOnce`): a connection that closes before the answer ends the attempt as
+// a time-out without an answer, never with a second send by the network
+// layer. So a call reaches the backend at most twice.
+//
+// The callback runs on the UI thread, never once the context is gone; the
+// request is aborted with its context. A large body is parsed on a worker
+// thread and released on one, so a long list never holds up the UI; a list
+// rule's records are made there too, while the body is parsed.
 class BaseService
 {
 public:

@@ -28,42 +28,15 @@ QString detailsTime(qint64 ms)
                                              QStringLiteral("HH"), QStringLiteral(":"), QStringLiteral("nn")});
 }
 
-// A label whose text is cut with an ellipsis to the width it is given.
-class DetailsElidedLabel : public QLabel
+} // namespace
+
+// One line of the details: its name on the left, its value on the right,
+// cut with an ellipsis to the width it is given. The value is kept in the
+// "value" property as well as shown.
+class PhotoDetailsRow : public QWidget
 {
 public:
-    explicit DetailsElidedLabel(QWidget *parent) : QLabel(parent)
-    {
-        setMinimumWidth(20);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    QString fullText() const { return _full; }
-    void setFullText(const QString &text)
-    {
-        _full = text;
-        setToolTip(text);
-        elide();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        elide();
-    }
-
-private:
-    void elide() { setText(fontMetrics().elidedText(_full, Qt::ElideRight, width())); }
-
-    QString _full;
-};
-
-// One line of the details: its name on the left, its value on the right.
-// The value is kept in the "value" property as well as shown.
-class DetailsRow : public QWidget
-{
-public:
-    DetailsRow(const QString &label, QWidget *parent) : QWidget(parent)
+    PhotoDetailsRow(const QString &label, QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("detailsRow"));
         setProperty("label", label);
@@ -74,7 +47,7 @@ public:
         name->setObjectName(QStringLiteral("detailsName"));
         name->setFont(Theme::font(13));
         line->addWidget(name);
-        _value = new DetailsElidedLabel(this);
+        _value = new ElidedValue(this);
         _value->setObjectName(QStringLiteral("detailsValue"));
         _value->setFont(Theme::font(13));
         _value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -88,13 +61,38 @@ public:
     }
 
 private:
-    DetailsElidedLabel *_value;
+    class ElidedValue : public QLabel
+    {
+    public:
+        explicit ElidedValue(QWidget *parent) : QLabel(parent)
+        {
+            setMinimumWidth(20);
+            setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        }
+        void setFullText(const QString &text)
+        {
+            _full = text;
+            setToolTip(text);
+            elide();
+        }
+
+    protected:
+        void resizeEvent(QResizeEvent *event) override
+        {
+            QLabel::resizeEvent(event);
+            elide();
+        }
+
+    private:
+        void elide() { setText(fontMetrics().elidedText(_full, Qt::ElideRight, width())); }
+
+        QString _full;
+    };
+
+    ElidedValue *_value;
 };
 
-void setRow(QWidget *row, const QString &value)
-{
-    static_cast<DetailsRow *>(row)->setValue(value);
-}
+namespace {
 
 QFrame *detailsDivider(QWidget *parent)
 {
@@ -204,19 +202,19 @@ PhotoDetailsPanel::PhotoDetailsPanel(QWidget *parent) : QWidget(parent)
     _preview = new QVBoxLayout;
     _preview->setContentsMargins(0, 0, 0, 0);
     body->addLayout(_preview);
-    _name = new DetailsRow(QStringLiteral("文件名"), _body);
-    _pixels = new DetailsRow(QStringLiteral("尺寸"), _body);
-    _bytes = new DetailsRow(QStringLiteral("文件大小"), _body);
-    _uploaded = new DetailsRow(QStringLiteral("上传时间"), _body);
-    for (QWidget *row : {_name, _pixels, _bytes, _uploaded})
+    _name = new PhotoDetailsRow(QStringLiteral("文件名"), _body);
+    _pixels = new PhotoDetailsRow(QStringLiteral("尺寸"), _body);
+    _bytes = new PhotoDetailsRow(QStringLiteral("文件大小"), _body);
+    _uploaded = new PhotoDetailsRow(QStringLiteral("上传时间"), _body);
+    for (PhotoDetailsRow *row : {_name, _pixels, _bytes, _uploaded})
         body->addWidget(row);
 
     // The pick: who and when, then the tags and the remark when there are.
     // Each section opens with a divider.
     _pick = new QWidget(_body);
     QVBoxLayout *pick = detailsSection(_pick, {});
-    _picker = new DetailsRow(QStringLiteral("选片客户"), _pick);
-    _picked = new DetailsRow(QStringLiteral("选片时间"), _pick);
+    _picker = new PhotoDetailsRow(QStringLiteral("选片客户"), _pick);
+    _picked = new PhotoDetailsRow(QStringLiteral("选片时间"), _pick);
     pick->addWidget(_picker);
     pick->addWidget(_picked);
 
@@ -246,23 +244,23 @@ void PhotoDetailsPanel::setPhoto(const ProjectPhoto *photo, const PhotoDraft *dr
                                  bool picksKind)
 {
     _showPreview(photo ? photo->url : QString());
-    for (QWidget *row : {_name, _pixels, _bytes})
+    for (PhotoDetailsRow *row : {_name, _pixels, _bytes})
         row->setVisible(photo);
     _uploaded->setVisible(photo && showUploadTime);
     const bool picked = photo && draft && (picksKind || draft->status > 0);
     _pick->setVisible(picked);
     if (!photo)
         return;
-    setRow(_name, photo->originalName);
-    setRow(_pixels, CommonUtil::getSizeStr(photo->url));
-    setRow(_bytes, CommonUtil::getFileSize(photo->size));
+    _name->setValue(photo->originalName);
+    _pixels->setValue(CommonUtil::getSizeStr(photo->url));
+    _bytes->setValue(CommonUtil::getFileSize(photo->size));
     if (showUploadTime)
-        setRow(_uploaded, detailsTime(photo->uploadTime));
+        _uploaded->setValue(detailsTime(photo->uploadTime));
     if (!picked)
         return;
     const QString who = draft->selectUser ? draft->selectUser->nickname : QStringLiteral("本地");
-    setRow(_picker, who);
-    setRow(_picked, detailsTime(draft->selectTime.value_or(0)));
+    _picker->setValue(who);
+    _picked->setValue(detailsTime(draft->selectTime.value_or(0)));
     _showTags(draft->tags.value_or(QString()).split(QLatin1Char(','), Qt::SkipEmptyParts));
     const QString remark = draft->remark.value_or(QString());
     _remark->setText(remark);
@@ -274,11 +272,8 @@ void PhotoDetailsPanel::_showPreview(const QString &url)
     if (url == _previewUrl)
         return;
     _previewUrl = url;
-    if (_previewImage) {
-        _previewImage->hide();
-        _previewImage->deleteLater();
-        _previewImage = nullptr;
-    }
+    retireWidget(_previewImage);
+    _previewImage = nullptr;
     if (url.isEmpty())
         return;
     CachedImageOptions preview;

@@ -10,6 +10,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class CustomCachedNetworkImage;
+class PhotoDetailsRow;
 class ProjectPhoto;
 class PhotoDraft;
 
@@ -46,13 +47,13 @@ private:
     QVBoxLayout *_preview;
     QPointer<CustomCachedNetworkImage> _previewImage;
     QString _previewUrl;
-    QWidget *_name;
-    QWidget *_pixels;
-    QWidget *_bytes;
-    QWidget *_uploaded;
+    PhotoDetailsRow *_name;
+    PhotoDetailsRow *_pixels;
+    PhotoDetailsRow *_bytes;
+    PhotoDetailsRow *_uploaded;
     QWidget *_pick;
-    QWidget *_picker;
-    QWidget *_picked;
+    PhotoDetailsRow *_picker;
+    PhotoDetailsRow *_picked;
     QWidget *_tags;
     QWidget *_chips;
     QStringList _shownTags;
