@@ -12,11 +12,13 @@
 // scrolling (resident set and the pixmaps held, which must stay flat for
 // cards scrolled away), the median first page of 15 more pages of projects
 // never shown before (one frame is too short to time alone) and, last, the
-// ratio of the totals. Each view lies in
-// an opaque window, as the project pane does in the main window.
+// ratio of the totals. Each view lies in an opaque window, as the project
+// pane does in the main window. The views are driven in rounds, a new grid
+// then a new bare view each; the ratio is the median of the rounds' ratios
+// (their first round's figures are printed in full).
 //
 //   scripts/bench                      # Release, no sanitizers
-//   build-bench/bench/project_list_bench
+//   build-bench/bench/project_list_bench [rounds, 7 by default]
 #include "bench_frames.h"
 #include "controller/project/project_month_group.h"
 #include "model/project.h"
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -348,9 +351,13 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    Figures grid;
+    // Each round drives a new grid and a new bare view, one after the other;
+    // the ratio of their totals is taken round by round, and its median is
+    // the figure, so that a busy spell of the machine does not fall on one
+    // view alone.
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     QSize cellSize;
-    {
+    const auto driveGrid = [&]() -> Figures {
         ProjectCoverCache covers(&files);
         ProjectMonthModel model;
         model.setColumns(5);
@@ -364,7 +371,7 @@ int main(int argc, char **argv)
         cellSize = view.cellSize();
         QList<ProjectMonthGroup> shown;
         int held = 0;
-        grid = drive({&view, &covers, &server,
+        return drive({&view, &covers, &server,
                       [&](int count) {
                           shown.clear();
                           growGroups(shown, projects, 0, count);
@@ -391,9 +398,8 @@ int main(int argc, char **argv)
                           model.setGroups(groups);
                           model.setHasMore(!page.isEmpty());
                       }});
-    }
-    Figures bare;
-    {
+    };
+    const auto driveBare = [&]() -> Figures {
         ProjectCoverCache covers(&files);
         BareModel model(projects, &covers, QSize(cellSize.width(), cellSize.width()));
         Host host;
@@ -410,7 +416,7 @@ int main(int argc, char **argv)
         QObject::connect(&covers, &ProjectCoverCache::ready, view.viewport(), [&view] { view.viewport()->update(); });
         QApplication::processEvents();
         QList<Project> page;
-        bare = drive({&view, &covers, &server, [&](int count) { model.show(count); }, [&](int count) { model.show(count); },
+        return drive({&view, &covers, &server, [&](int count) { model.show(count); }, [&](int count) { model.show(count); },
                       [&](bool on) {
                           if (on)
                               model.showOther(others, kFirstPage);
@@ -421,12 +427,30 @@ int main(int argc, char **argv)
                           page = next;
                           model.showOther(page, int(page.size()));
                       }});
+    };
+    Figures grid;
+    Figures bare;
+    std::vector<double> ratios;
+    for (int round = 1; round <= rounds; ++round) {
+        const Figures g = driveGrid();
+        const Figures b = driveBare();
+        const double ratio = b.totalMs > 0 ? g.totalMs / b.totalMs : 0.0;
+        std::printf("round %d: grid total %.1f ms, QListView total %.1f ms, %.2f\n", round, g.totalMs, b.totalMs, ratio);
+        std::fflush(stdout);
+        ratios.push_back(ratio);
+        if (round == 1) {
+            grid = g;
+            bare = b;
+        }
     }
+    std::sort(ratios.begin(), ratios.end());
     std::printf("%d projects over %d months, %d appends, window %dx%d, cells %dx%d\n", kProjects, kMonths, kAppends,
                 kWindow.width(), kWindow.height(), cellSize.width(), cellSize.height());
+    std::printf("the first round's figures:\n");
     print("grid", grid);
     print("QListView", bare);
-    std::printf("project list vs QListView: %.2f\n", bare.totalMs > 0 ? grid.totalMs / bare.totalMs : 0.0);
+    std::printf("project list vs QListView: %.2f (median of %d rounds, %.2f to %.2f)\n", ratios[ratios.size() / 2],
+                rounds, ratios.front(), ratios.back());
     std::fflush(stdout);
     return 0;
 }

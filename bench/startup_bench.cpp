@@ -3,7 +3,7 @@
 // frame painted and to the dashboard painted with every one of its reads
 // answered by the stand-in (the demo studio signed in by an earlier run),
 // median of N runs each, with the peak memory of the process one second
-// after the paint.
+// after the paint and its resident memory at rest, five seconds after it.
 //
 // The stand-in is started on the application's built-in API port; the
 // benchmark signs the demo studio in through it once, with the code the
@@ -51,16 +51,18 @@ struct Run
 {
     std::map<QString, qint64> ms;  // process start to each paint mark, measured here
     qint64 peakKb = 0;             // VmHWM one second after the last mark
+    qint64 idleKb = 0;             // VmRSS five seconds after the last mark
 };
 
-qint64 peakKbOf(qint64 pid)
+// A figure of /proc/<pid>/status in kB ("VmHWM:", "VmRSS:").
+qint64 statusKbOf(qint64 pid, const QByteArray &key)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return 0;
 }
@@ -141,7 +143,9 @@ Run runOnce(const QString &runner, const QStringList &marks, const QString &sign
     }
     if (run.ms.size() == size_t(marks.size())) {
         QThread::msleep(1000);
-        run.peakKb = peakKbOf(process.processId());
+        run.peakKb = statusKbOf(process.processId(), "VmHWM:");
+        QThread::msleep(4000);
+        run.idleKb = statusKbOf(process.processId(), "VmRSS:");
         // A program run under a profiler, many times slower, is given the
         // time it takes to do what the second after the marks holds.
         QThread::msleep(qEnvironmentVariableIntValue("VANTREL_STARTUP_LINGER_MS"));
@@ -164,6 +168,7 @@ struct Figure
 {
     qint64 medianMs = -1;  // -1 when no run reached the mark
     qint64 peakMb = 0;     // worst peak of the runs that reached every mark
+    double idleMb = 0;     // median resident memory at rest of those runs
 };
 
 // The median of each mark over the runs.
@@ -172,6 +177,7 @@ std::map<QString, Figure> measure(const char *what, const QString &runner, const
 {
     std::map<QString, std::vector<qint64>> times;
     qint64 peakKb = 0;
+    std::vector<qint64> idleKb;
     for (int i = 0; i < runs; ++i) {
         const Run run = runOnce(runner, marks, signedInStore);
         std::printf("  %s run %d:", what, i + 1);
@@ -182,20 +188,24 @@ std::map<QString, Figure> measure(const char *what, const QString &runner, const
             if (ms >= 0)
                 times[mark].push_back(ms);
         }
-        std::printf(" peak %lld MB\n", static_cast<long long>(run.peakKb / 1024));
+        std::printf(" peak %lld MB, at rest %.1f MB\n", static_cast<long long>(run.peakKb / 1024),
+                    run.idleKb / 1024.0);
         std::fflush(stdout);
         peakKb = std::max(peakKb, run.peakKb);
+        if (run.idleKb > 0)
+            idleKb.push_back(run.idleKb);
     }
     std::map<QString, Figure> figures;
     for (const QString &mark : marks)
-        figures[mark] = {median(times[mark]), peakKb / 1024};
+        figures[mark] = {median(times[mark]), peakKb / 1024, idleKb.empty() ? 0.0 : median(idleKb) / 1024.0};
     return figures;
 }
 
 void printFigure(const char *what, const Figure &figure, int runs)
 {
-    std::printf("%s: median %lld ms of %d runs, peak %lld MB\n", what, static_cast<long long>(figure.medianMs),
-                runs, static_cast<long long>(figure.peakMb));
+    std::printf("%s: median %lld ms of %d runs, peak %lld MB, at rest %.1f MB\n", what,
+                static_cast<long long>(figure.medianMs), runs, static_cast<long long>(figure.peakMb),
+                figure.idleMb);
 }
 
 } // namespace

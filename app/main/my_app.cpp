@@ -4,6 +4,7 @@
 #include "controller/login/login_controller.h"
 #include "controller/main/main_controller.h"
 #include "main/routes.h"
+#include "platform/heap_trim.h"
 #include "platform/key_value_store.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
@@ -87,6 +88,9 @@ void MyApp::run()
     auto *router = new Router(stack, this);
     Router::setShared(router);
     Routes::install(router);
+    // What a page leaves free goes back to the system once the next one is up.
+    auto *heapTrim = new HeapTrim(this);
+    connect(router, &Router::currentChanged, heapTrim, &HeapTrim::settled);
     router->push(QStringLiteral("/"));
     // The window is already shown: show the first page now, not on the next turn.
     stack->show();

@@ -55,7 +55,8 @@ std::chrono::milliseconds g_timeout{60000};
 // again for the next ones: on a virtual machine each hand-back stopped every
 // thread of the process for up to 20 ms, the window's too, and whoever
 // waited for the arena's lock meanwhile; a 500-photo upload took a fifth
-// longer. The price is memory kept after a large job: at most the 128 MB.
+// longer. The price is memory kept while the program works: at most the
+// 128 MB, which HeapTrim (platform/heap_trim.h) gives back once it rests.
 [[maybe_unused]] const bool g_mallocSettings = [] {
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
