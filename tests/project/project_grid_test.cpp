@@ -4,11 +4,13 @@
 #include "page/project/project_grid_view.h"
 #include "page/project/project_month_model.h"
 #include "support/wait.h"
+#include "widget/theme.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <functional>
 
@@ -165,8 +167,9 @@ TEST(ProjectMonthModel, TheFooterFollowsHasMore)
 // A grid of three columns showing these months on screen, every project loaded.
 struct ShownGrid
 {
-    explicit ShownGrid(const QList<ProjectMonthGroup> &groups, ProjectCoverCache *covers)
-        : view(&model, covers, {})
+    explicit ShownGrid(const QList<ProjectMonthGroup> &groups, ProjectCoverCache *covers,
+                       ProjectGridView::Options options = {})
+        : view(&model, covers, options)
     {
         model.setColumns(3);
         model.setGroups(groups);
@@ -224,6 +227,44 @@ TEST(ProjectGridView, AChangedRecordRepaintsItsCard)
         ShownGrid fresh(groups, &covers);
         EXPECT_EQ(fresh.shot(), after);
     }
+}
+
+// Over an opaque background the view fills only around the cards it copies
+// whole: every pixel is still painted, whatever lay there before, and the
+// grid looks as it did drawn afresh: headers, the creation tile, a card
+// under the pointer and the cards at rest.
+TEST(ProjectGridView, OverItsBackgroundEveryPixelIsPaintedAsDrawnAfresh)
+{
+    ProjectCoverCache covers;
+    ProjectGridView::Options options;
+    options.background = Theme::pageBackground();
+    ShownGrid grid(gridGroups({4, 2}), &covers, options);
+    grid.model.setCreationTile(true);
+    grid.view.doItemsLayout();
+    const auto paintedOver = [&grid](const QColor &under) {
+        QImage image(grid.view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(under);
+        grid.view.viewport()->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        return image;
+    };
+    // The first month's four cards are on screen; the cache is shared with
+    // the grids of earlier cases.
+    const int heldBefore = ProjectGridDelegate::heldCardCount();
+    const QImage afresh = paintedOver(options.background);
+    ASSERT_TRUE(test::waitUntil([heldBefore] { return ProjectGridDelegate::heldCardCount() >= heldBefore + 4; }))
+        << "the cards drawn were never kept";
+    const QImage copied = paintedOver(options.background);
+    EXPECT_EQ(copied, afresh);
+    EXPECT_EQ(paintedOver(Qt::magenta), copied) << "a part of the view was left unpainted";
+
+    // The card under the pointer is drawn as it looks there, not copied.
+    const QRect row = grid.view.visualRect(grid.model.index(1, 0));
+    QTest::mouseMove(grid.view.viewport(), grid.view.cellRect(row, 1).center());
+    ASSERT_EQ(grid.view.hoveredRow(), 1);
+    ASSERT_EQ(grid.view.hoveredColumn(), 1);
+    const QImage hovered = paintedOver(options.background);
+    EXPECT_NE(hovered, copied);
+    EXPECT_EQ(paintedOver(Qt::magenta), hovered) << "a part of the view was left unpainted";
 }
 
 // The cards at rest are kept one a project and look: a project changed

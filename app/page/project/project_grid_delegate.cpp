@@ -133,6 +133,7 @@ ProjectGridDelegate::ProjectGridDelegate(ProjectGridView *view)
 void ProjectGridDelegate::beginPaint()
 {
     _now = QDateTime::currentDateTime();
+    _planned.clear();
 }
 
 ProjectGridDelegate::~ProjectGridDelegate() = default;
@@ -214,6 +215,57 @@ void ProjectGridDelegate::_paintHeader(QPainter *painter, const QRect &rect, con
     painter->drawText(QPoint(rect.left() + monthWidth + 8, baseline), year);
 }
 
+bool ProjectGridDelegate::_cardAt(int row, int column, const QRect &cell, qreal ratio, CardInputs &card) const
+{
+    const ProjectMonthModel::Cell c = _view->monthModel()->cell(row, column);
+    card.hovered = _view->hoveredRow() == row && _view->hoveredColumn() == column;
+    card.creationTile = c.creationTile;
+    card.project = c.project;
+    if (!card.project)
+        return card.creationTile;
+    const Project &project = *card.project;
+    const QSize coverSize(cell.width(), int(cell.height() * 0.75));
+    card.images.cover = _view->covers()->picture(project.cover, coverSize * ratio, gridCoverRequestWidth);
+    const QString avatar = ProjectCardPainter::avatarUrl(project, _view->account());
+    if (!avatar.isEmpty()) {
+        const int side = int(ProjectCardPainter::kAvatarSize * ratio * 2);
+        card.images.avatar = _view->covers()->picture(avatar, QSize(side, side), 0);
+    }
+    card.look = ProjectCardLook();
+    card.look.hovered = card.hovered;
+    card.look.hoveredPart =
+        card.hovered ? ProjectCardPainter::hitTest(cell, project, _view->hoverPoint()) : ProjectCardPart::None;
+    card.look.showGroupName = _view->options().showGroupTitle;
+    return true;
+}
+
+QRegion ProjectGridDelegate::planKeptCards(const QRect &rect, int row, qreal ratio) const
+{
+    QRegion kept;
+    const QColor background = _view->options().background;
+    if (!background.isValid())
+        return kept;
+    QCache<QString, GridCard> &cards = gridCards().cards;
+    const int cells = _view->monthModel()->rowAt(row).cellCount;
+    for (int column = 0; column < cells; ++column) {
+        const QRect cell = _view->cellRect(rect, column);
+        CardInputs card;
+        if (!_cardAt(row, column, cell, ratio, card) || !card.project || card.hovered)
+            continue;
+        ProjectCardLook resting = card.look;
+        resting.corners = background;
+        resting.withTime = false;
+        const GridCard *held = cards.object(gridCardSlot(*card.project, cell.size(), ratio, resting));
+        if (!held || held->content != gridCardContent(*card.project, card.images))
+            continue;
+        _planned.insert(plannedKey(row, column), held->pixmap);
+        // A pixel inside the edge: where the copy's edge falls between
+        // pixels, what lies under it is the background, as without a plan.
+        kept += cell.adjusted(1, 1, -1, -1);
+    }
+    return kept;
+}
+
 void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int row) const
 {
     const ProjectMonthModel *model = _view->monthModel();
@@ -222,36 +274,29 @@ void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int 
     // announce reads its own).
     if (!_now.isValid())
         _now = QDateTime::currentDateTime();
+    const qreal ratio = painter->device()->devicePixelRatioF();
     for (int column = 0; column < cells; ++column) {
         const QRect cell = _view->cellRect(rect, column);
-        const bool hovered = _view->hoveredRow() == row && _view->hoveredColumn() == column;
-        const ProjectMonthModel::Cell c = model->cell(row, column);
-        if (c.creationTile) {
-            gridPaintCreationTile(painter, cell, hovered);
+        if (const auto planned = _planned.constFind(plannedKey(row, column)); planned != _planned.cend()) {
+            painter->drawPixmap(cell.topLeft(), *planned);
+            const Project &project = *model->cell(row, column).project;
+            ProjectCardPainter::paintTimeText(*painter, cell, project, ProjectCardPainter::timeText(project, _now, _zone));
             continue;
         }
-        if (!c.project)
+        CardInputs card;
+        if (!_cardAt(row, column, cell, ratio, card))
             continue;
-        const Project &project = *c.project;
-        const qreal ratio = painter->device()->devicePixelRatioF();
-        ProjectCardImages images;
-        const QSize coverSize(cell.width(), int(cell.height() * 0.75));
-        images.cover = _view->covers()->picture(project.cover, coverSize * ratio, gridCoverRequestWidth);
-        const QString avatar = ProjectCardPainter::avatarUrl(project, _view->account());
-        if (!avatar.isEmpty()) {
-            const int side = int(ProjectCardPainter::kAvatarSize * ratio * 2);
-            images.avatar = _view->covers()->picture(avatar, QSize(side, side), 0);
+        if (card.creationTile) {
+            gridPaintCreationTile(painter, cell, card.hovered);
+            continue;
         }
-        ProjectCardLook look;
-        look.hovered = hovered;
-        look.hoveredPart = hovered ? ProjectCardPainter::hitTest(cell, project, _view->hoverPoint()) : ProjectCardPart::None;
-        look.showGroupName = _view->options().showGroupTitle;
-        if (hovered) {
+        const Project &project = *card.project;
+        if (card.hovered) {
             // The card under the pointer follows it part by part: drawn afresh.
-            ProjectCardPainter::paint(*painter, cell, project, images, look);
+            ProjectCardPainter::paint(*painter, cell, project, card.images, card.look);
             continue;
         }
-        _paintResting(painter, cell, project, images, look, ratio);
+        _paintResting(painter, cell, project, card.images, card.look, ratio);
         ProjectCardPainter::paintTimeText(*painter, cell, project, ProjectCardPainter::timeText(project, _now, _zone));
     }
 }

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <QPixmap>
+#include <QRegion>
 #include <QStyledItemDelegate>
 
 namespace vantrel {
@@ -42,6 +43,11 @@ public:
     // Reads the clock for the paint that follows: its cards' times are
     // written against that one reading.
     void beginPaint();
+    // Over an opaque background, before the paint that follows: the part of
+    // the row of cards `row` (at `rect`) that its kept pictures cover, each
+    // copied whole, so the view need not fill it first. That paint copies
+    // the pictures found here.
+    QRegion planKeptCards(const QRect &rect, int row, qreal ratio) const;
 
     // The resting cards every grid holds together.
     static int heldCardKilobytes();
@@ -57,6 +63,18 @@ private:
                        const ProjectCardLook &look, qreal ratio) const;
     // Makes the pictures of the cards last drawn afresh, for the next paint.
     void _keepPending() const;
+
+    // What a cell of a row of cards shows; false for an empty cell.
+    struct CardInputs
+    {
+        const Project *project = nullptr;
+        bool creationTile = false;
+        bool hovered = false;
+        ProjectCardImages images;
+        ProjectCardLook look;
+    };
+    bool _cardAt(int row, int column, const QRect &cell, qreal ratio, CardInputs &card) const;
+    static quint64 plannedKey(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
 
     // A card drawn afresh whose picture is still to be kept.
     struct PendingCard
@@ -75,6 +93,8 @@ private:
     mutable QDateTime _now;
     mutable QHash<QString, PendingCard> _toKeep; // by cache slot
     mutable bool _keepScheduled = false;
+    // The kept pictures the paint under way copies, by row and column.
+    mutable QHash<quint64, QPixmap> _planned;
 };
 
 } // namespace vantrel

@@ -54,6 +54,8 @@ ProjectGridView::ProjectGridView(ProjectMonthModel *model, ProjectCoverCache *co
     setMouseTracking(true);
     if (_options.background.isValid()) {
         setStyleSheet(QStringLiteral("QListView { background: %1; border: none; }").arg(_options.background.name()));
+        // The paint fills the background itself, around the cards it copies.
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     } else {
         viewport()->setAutoFillBackground(false);
         setAttribute(Qt::WA_TranslucentBackground);
@@ -263,6 +265,32 @@ bool ProjectGridView::viewportEvent(QEvent *event)
             delegate->beginPaint();
     }
     return QListView::viewportEvent(event);
+}
+
+void ProjectGridView::paintEvent(QPaintEvent *event)
+{
+    // Over an opaque background most of a paint is cards copied from their
+    // kept pictures: the background is filled only around them, not under
+    // them first.
+    if (_options.background.isValid()) {
+        auto *delegate = qobject_cast<ProjectGridDelegate *>(itemDelegate());
+        QRegion fill = event->region();
+        const QRect area = event->rect();
+        const qreal ratio = viewport()->devicePixelRatioF();
+        for (QModelIndex index = indexAt(QPoint(0, area.top())); index.isValid();
+             index = _model->index(index.row() + 1, 0)) {
+            const QRect row = visualRect(index);
+            if (row.top() > area.bottom())
+                break;
+            if (delegate && ProjectMonthModel::Kind(index.data(ProjectMonthModel::KindRole).toInt())
+                                == ProjectMonthModel::Kind::cards)
+                fill -= delegate->planKeptCards(row, index.row(), ratio);
+        }
+        QPainter painter(viewport());
+        for (const QRect &rect : fill)
+            painter.fillRect(rect, _options.background);
+    }
+    QListView::paintEvent(event);
 }
 
 void ProjectGridView::resizeEvent(QResizeEvent *event)
