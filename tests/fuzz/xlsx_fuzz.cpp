@@ -179,11 +179,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const CustomerImportRead read = CustomerImportRead::fromBytes(file);
     xlsxFuzzCheck(read.failure.isEmpty() || read.rows.isEmpty());
+    // Marks "N" on the first sheet, "S-N" on sheet S: each once, and no sheet
+    // gives more rows than the import reads. (The import skips the columns it
+    // does not read, so a cell the whole read refuses there does not stop it:
+    // the book above is no measure of its sheets.)
     QSet<QString> marks;
     for (const auto &row : read.rows) {
         xlsxFuzzCheck(row.mark.has_value() && !marks.contains(*row.mark));
         marks.insert(*row.mark);
+        bool isNumber = false;
+        const int number = row.mark->section(QLatin1Char('-'), -1).toInt(&isNumber);
+        xlsxFuzzCheck(isNumber && number >= 1 && number <= CustomerImportRead::maxRowsPerSheet);
     }
-    xlsxFuzzCheck(read.rows.size() <= qsizetype(book.sheets.size()) * CustomerImportRead::maxRowsPerSheet);
     return 0;
 }
