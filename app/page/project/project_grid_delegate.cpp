@@ -55,6 +55,16 @@ QString gridCardSlot(const Project &project, QSize size, qreal ratio, const Proj
            + (look.showGroupName ? u'g' : u'-') + (look.corners.isValid() ? look.corners.name() : QString());
 }
 
+// How a card at rest is drawn and kept: over the grid's known background
+// (opaque, so drawn it is a copy), its time written live over it.
+ProjectCardLook restingLook(const ProjectCardLook &look, const QColor &background)
+{
+    ProjectCardLook resting = look;
+    resting.corners = background;
+    resting.withTime = false;
+    return resting;
+}
+
 // Everything else a resting card's picture depends on: an edited record or
 // an arrived cover or avatar paints it again. The time of the last change
 // is written live over the picture, so the passing minutes never do.
@@ -71,6 +81,13 @@ QString gridCardContent(const Project &project, const ProjectCardImages &images)
            + (project.projectGroup ? project.projectGroup->title : QString()) + bar
            + (project.staff ? project.staff->nickname + bar + project.staff->avatar : QString()) + bar + project.title;
     return key;
+}
+
+// The kept picture of that slot, when it was drawn from that content.
+const GridCard *heldCard(const QString &slot, const QString &content)
+{
+    const GridCard *held = gridCards().cards.object(slot);
+    return held && held->content == content ? held : nullptr;
 }
 
 void gridPaintCreationTile(QPainter *painter, const QRect &cell, bool hovered)
@@ -245,18 +262,16 @@ QRegion ProjectGridDelegate::planKeptCards(const QRect &rect, int row, qreal rat
     const QColor background = _view->options().background;
     if (!background.isValid())
         return kept;
-    QCache<QString, GridCard> &cards = gridCards().cards;
     const int cells = _view->monthModel()->rowAt(row).cellCount;
     for (int column = 0; column < cells; ++column) {
         const QRect cell = _view->cellRect(rect, column);
         CardInputs card;
         if (!_cardAt(row, column, cell, ratio, card) || !card.project || card.hovered)
             continue;
-        ProjectCardLook resting = card.look;
-        resting.corners = background;
-        resting.withTime = false;
-        const GridCard *held = cards.object(gridCardSlot(*card.project, cell.size(), ratio, resting));
-        if (!held || held->content != gridCardContent(*card.project, card.images))
+        const GridCard *held =
+            heldCard(gridCardSlot(*card.project, cell.size(), ratio, restingLook(card.look, background)),
+                     gridCardContent(*card.project, card.images));
+        if (!held)
             continue;
         _planned.insert(plannedKey(row, column), held->pixmap);
         // A pixel inside the edge: where the copy's edge falls between
@@ -304,14 +319,10 @@ void ProjectGridDelegate::_paintCards(QPainter *painter, const QRect &rect, int 
 void ProjectGridDelegate::_paintResting(QPainter *painter, const QRect &cell, const Project &project,
                                          const ProjectCardImages &images, const ProjectCardLook &look, qreal ratio) const
 {
-    // Over a known background the card is kept opaque: drawn, it is a copy.
-    ProjectCardLook resting = look;
-    resting.corners = _view->options().background;
-    resting.withTime = false;
-    QCache<QString, GridCard> &cards = gridCards().cards;
+    const ProjectCardLook resting = restingLook(look, _view->options().background);
     QString slot = gridCardSlot(project, cell.size(), ratio, resting);
     QString content = gridCardContent(project, images);
-    if (const GridCard *held = cards.object(slot); held && held->content == content) {
+    if (const GridCard *held = heldCard(slot, content)) {
         painter->drawPixmap(cell.topLeft(), held->pixmap);
         return;
     }
