@@ -10,11 +10,13 @@
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -73,31 +75,28 @@ bool passControlKeyOn(QObject *watched, QKeyEvent *key)
 void followPointerAfterScroll(QWidget *viewport)
 {
     const QPoint global = QCursor::pos();
-    const QPoint local = viewport->mapFromGlobal(global);
-    QWidget *under = viewport->rect().contains(local) ? viewport->childAt(local) : nullptr;
-    // What the window shows at the pointer: a dialog or a menu over the
-    // view takes the pointer from its rows.
+    QWidget *window = viewport->window();
+    QWindow *handle = window->windowHandle();
+    // What the screen shows at the pointer: over this window (and not over
+    // a dialog or a menu of its own above the view), the move goes through
+    // the window the way the window system's own would. Qt then leaves and
+    // enters the widgets it keeps as the ones under the pointer, so a later
+    // real move leaves the row that came under it here.
     QWidget *top = QApplication::widgetAt(global);
-    if (under && top != under && !under->isAncestorOf(top))
-        under = nullptr;
-    QList<QWidget *> entered; // outermost first
-    for (QWidget *w = under; w && w != viewport; w = w->parentWidget())
-        entered.prepend(w);
+    if (handle && top && top->window() == window) {
+        const QPointF inWindow = handle->mapFromGlobal(QPointF(global));
+        QMouseEvent move(QEvent::MouseMove, inWindow, inWindow, QPointF(global), Qt::NoButton,
+                         QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+        QCoreApplication::sendEvent(handle, &move);
+        return;
+    }
+    // The pointer is elsewhere: nothing of the view is under it.
     for (QWidget *w : viewport->findChildren<QWidget *>()) {
-        if (!w->testAttribute(Qt::WA_UnderMouse) || entered.contains(w))
+        if (!w->testAttribute(Qt::WA_UnderMouse))
             continue;
         w->setAttribute(Qt::WA_UnderMouse, false);
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(w, &leave);
-        w->update();
-    }
-    for (QWidget *w : std::as_const(entered)) {
-        if (w->testAttribute(Qt::WA_UnderMouse))
-            continue;
-        w->setAttribute(Qt::WA_UnderMouse, true);
-        const QPointF at = w->mapFromGlobal(QPointF(global));
-        QEnterEvent enter(at, at, QPointF(global));
-        QCoreApplication::sendEvent(w, &enter);
         w->update();
     }
 }

@@ -118,7 +118,8 @@ TEST(PaneItems, ChoosingAnEntryKeepsTheListScrolled)
 }
 
 // A wheel over the list moves the rows under a still pointer: the row the
-// pointer was on loses its hover look and the one now under it takes it.
+// pointer was on loses its hover look and the one now under it takes it,
+// and gives it up again when the pointer moves on.
 TEST(PaneItems, HoverFollowsTheRowUnderAStillPointerAfterAWheel)
 {
     MyNavigationPane pane;
@@ -134,8 +135,8 @@ TEST(PaneItems, HoverFollowsTheRowUnderAStillPointerAfterAWheel)
     // The shared control rules follow the pointer after a scroll.
     ControlGuards::install(qApp);
     QCursor::setPos(at);
-    first->setAttribute(Qt::WA_UnderMouse);
-    test::hover(first, true);
+    QTest::mouseMove(&pane, pane.mapFromGlobal(at));
+    QApplication::processEvents();
     ASSERT_TRUE(first->isHovered());
 
     QWheelEvent wheel(area->viewport()->mapFromGlobal(QPointF(at)), QPointF(at), QPoint(), QPoint(0, -120 * 3),
@@ -148,6 +149,13 @@ TEST(PaneItems, HoverFollowsTheRowUnderAStillPointerAfterAWheel)
         const bool under = row->rect().contains(row->mapFromGlobal(at));
         EXPECT_EQ(row->isHovered(), under) << row->y();
     }
+    // The pointer then moves onto the list's bar: no row is under it.
+    const QPoint bar = area->verticalScrollBar()->mapToGlobal(area->verticalScrollBar()->rect().center());
+    QCursor::setPos(bar);
+    QTest::mouseMove(&pane, pane.mapFromGlobal(bar));
+    QApplication::processEvents();
+    for (PaneHoverBox *row : rows)
+        EXPECT_FALSE(row->isHovered()) << "the row at " << row->y() << " keeps the hover look after the pointer left";
 }
 
 // The selection marks its row where a person sees it (the accent bar at

@@ -227,7 +227,9 @@ TEST_F(ControlGuardsTest, TheWheelScrollsTheFormOverUnfocusedFieldsAndEditsTheFo
 }
 
 // A wheel scrolls rows under a still pointer: the row the pointer was over
-// is left (its hover look goes) and the row now under it is entered.
+// is left (its hover look goes) and the row now under it is entered. When
+// the pointer then moves off the rows, the row it had come to rest on is
+// left too, as the window system tells it.
 TEST_F(ControlGuardsTest, AfterAWheelTheRowUnderTheStillPointerIsTheHoveredOne)
 {
     auto *area = new QScrollArea(page.get());
@@ -248,17 +250,30 @@ TEST_F(ControlGuardsTest, AfterAWheelTheRowUnderTheStillPointerIsTheHoveredOne)
     QPushButton *first = rows.first();
     const QPoint at = first->mapToGlobal(first->rect().center());
     QCursor::setPos(at);
-    first->setAttribute(Qt::WA_UnderMouse); // as the window system's enter leaves it
+    QTest::mouseMove(page.get(), page->mapFromGlobal(at));
+    settle();
     ASSERT_TRUE(first->underMouse());
     QWheelEvent wheel(area->viewport()->mapFromGlobal(QPointF(at)), QPointF(at), QPoint(), QPoint(0, -120 * 2),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area->viewport(), &wheel);
     ASSERT_GT(area->verticalScrollBar()->value(), 0);
     settle();
+    QPushButton *underAfterWheel = nullptr;
     for (QPushButton *row : rows) {
         const bool under = row->rect().contains(row->mapFromGlobal(at));
         EXPECT_EQ(row->underMouse(), under) << row->text().toStdString();
+        if (under)
+            underAfterWheel = row;
     }
+    ASSERT_TRUE(underAfterWheel);
+    ASSERT_NE(underAfterWheel, first);
+
+    const QPoint away = page->mapToGlobal(QPoint(50, 50));
+    QCursor::setPos(away);
+    QTest::mouseMove(page.get(), QPoint(50, 50));
+    settle();
+    for (QPushButton *row : rows)
+        EXPECT_FALSE(row->underMouse()) << row->text().toStdString() << " keeps the pointer it no longer has";
     delete area;
 }
 
