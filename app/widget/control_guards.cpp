@@ -74,6 +74,11 @@ bool passControlKeyOn(QObject *watched, QKeyEvent *key)
 // as a move of the pointer would have told them.
 void followPointerAfterScroll(QWidget *viewport)
 {
+    // A held button is a drag (of the list's bar, say): Qt gives every move
+    // to the widget pressed, leaves and enters nothing until the release,
+    // and the first move after it puts the hover where the pointer is.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton)
+        return;
     const QPoint global = QCursor::pos();
     QWidget *window = viewport->window();
     QWindow *handle = window->windowHandle();
@@ -85,8 +90,8 @@ void followPointerAfterScroll(QWidget *viewport)
     QWidget *top = QApplication::widgetAt(global);
     if (handle && top && top->window() == window) {
         const QPointF inWindow = handle->mapFromGlobal(QPointF(global));
-        QMouseEvent move(QEvent::MouseMove, inWindow, inWindow, QPointF(global), Qt::NoButton,
-                         QGuiApplication::mouseButtons(), QGuiApplication::keyboardModifiers());
+        QMouseEvent move(QEvent::MouseMove, inWindow, inWindow, QPointF(global), Qt::NoButton, Qt::NoButton,
+                         QGuiApplication::keyboardModifiers());
         QCoreApplication::sendEvent(handle, &move);
         return;
     }
