@@ -72,6 +72,11 @@ bool passControlKeyOn(QObject *watched, QKeyEvent *key)
 // (and the state) of where the pointer was. Once the scroll is done, the
 // widgets of the scrolled view hear that the pointer left them or came in,
 // as a move of the pointer would have told them.
+// Set while the pointer has not moved since a move was sent for its place:
+// Qt wakes a tooltip from any move it delivers, and a tooltip is for a
+// pointer a person brought to rest, not for rows that scrolled under it.
+bool gPointerMovedOnlyByUs = false;
+
 void followPointerAfterScroll(QWidget *viewport)
 {
     // A held button is a drag (of the list's bar, say): Qt gives every move
@@ -92,6 +97,7 @@ void followPointerAfterScroll(QWidget *viewport)
         const QPointF inWindow = handle->mapFromGlobal(QPointF(global));
         QMouseEvent move(QEvent::MouseMove, inWindow, inWindow, QPointF(global), Qt::NoButton, Qt::NoButton,
                          QGuiApplication::keyboardModifiers());
+        gPointerMovedOnlyByUs = true;
         QCoreApplication::sendEvent(handle, &move);
         return;
     }
@@ -125,6 +131,12 @@ protected:
     {
         if (event->type() == QEvent::Polish && watched->isWidgetType())
             holdToTheFocus(static_cast<QWidget *>(watched));
+        // The window system's moves reach the window as its own; Qt passes
+        // every move on to the widget as if from it, ours too.
+        if (event->type() == QEvent::MouseMove && event->spontaneous() && !watched->isWidgetType())
+            gPointerMovedOnlyByUs = false;
+        if (event->type() == QEvent::ToolTip && gPointerMovedOnlyByUs)
+            return true;
         if (event->type() == QEvent::KeyPress)
             return passControlKeyOn(watched, static_cast<QKeyEvent *>(event));
         if (event->type() != QEvent::Wheel || !watched->isWidgetType())

@@ -30,6 +30,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace vantrel {
@@ -267,6 +268,21 @@ TEST_F(ControlGuardsTest, AfterAWheelTheRowUnderTheStillPointerIsTheHoveredOne)
     }
     ASSERT_TRUE(underAfterWheel);
     ASSERT_NE(underAfterWheel, first);
+    // A tooltip is for a pointer brought to rest: the row that scrolled
+    // under it shows none until the pointer moves.
+    underAfterWheel->setToolTip(QStringLiteral("行的说明"));
+    const QPoint onRow = underAfterWheel->mapFromGlobal(at);
+    QHelpEvent beforeMove(QEvent::ToolTip, onRow, at);
+    QApplication::sendEvent(underAfterWheel, &beforeMove);
+    settle();
+    EXPECT_FALSE(QToolTip::isVisible()) << "a tooltip woke from the rows scrolling";
+    QTest::mouseMove(page.get(), page->mapFromGlobal(at) + QPoint(1, 0));
+    QHelpEvent afterMove(QEvent::ToolTip, onRow + QPoint(1, 0), at + QPoint(1, 0));
+    QApplication::sendEvent(underAfterWheel, &afterMove);
+    settle();
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("行的说明"));
+    QToolTip::hideText();
 
     const QPoint away = page->mapToGlobal(QPoint(50, 50));
     QCursor::setPos(away);
