@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
-#include <QEnterEvent>
 #include <QIconEngine>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -67,16 +66,16 @@ bool passControlKeyOn(QObject *watched, QKeyEvent *key)
     return true;
 }
 
-// A wheel scrolls the rows of a list under a pointer that stays where it
-// is; the window system reports no move, so the rows keep the hover look
-// (and the state) of where the pointer was. Once the scroll is done, the
-// widgets of the scrolled view hear that the pointer left them or came in,
-// as a move of the pointer would have told them.
 // Set while the pointer has not moved since a move was sent for its place:
 // Qt wakes a tooltip from any move it delivers, and a tooltip is for a
 // pointer a person brought to rest, not for rows that scrolled under it.
 bool gPointerMovedOnlyByUs = false;
 
+// A wheel scrolls the rows of a list under a pointer that stays where it
+// is; the window system reports no move, so the rows keep the hover look
+// (and the state) of where the pointer was. Once the scroll is done, the
+// widgets of the scrolled view hear that the pointer left them or came in,
+// as a move of the pointer would have told them.
 void followPointerAfterScroll(QWidget *viewport)
 {
     // A held button is a drag (of the list's bar, say): Qt gives every move
