@@ -196,7 +196,7 @@ QWidget *CustomerPane::_buildStrip()
     row->addLayout(_avatars);
     _countdown = Theme::label({}, 14, Theme::accent(), false, strip);
     row->addWidget(_countdown);
-    _noReminder = Theme::label(QStringLiteral("暂无已登记客户的生日记录～"), 14, Theme::secondaryText(), false, strip);
+    _noReminder = Theme::label({}, 14, Theme::secondaryText(), false, strip);
     row->addWidget(_noReminder);
     row->addStretch();
     row->addWidget(Theme::label(QStringLiteral("\u203A"), 20, Theme::secondaryText(), false, strip));
@@ -303,6 +303,10 @@ void CustomerPane::_syncSummary()
     const std::optional<qint64> days = CustomerSummaryController::birthdayCountdown(summary, QDate::currentDate());
     _countdown->setText(days ? countdownFor(*days) : QString());
     _countdown->setVisible(any && days);
+    // A summary never read has no reminders to tell of: the strip does not
+    // say that none are due.
+    _noReminder->setText(_summary && _summary->summaryFailed() ? QStringLiteral("生日提醒加载失败")
+                                                               : QStringLiteral("暂无已登记客户的生日记录～"));
     _noReminder->setVisible(!any);
 }
 
