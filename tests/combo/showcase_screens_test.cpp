@@ -558,6 +558,15 @@ TEST_F(ShowcaseScreens, FootprintsPageAfterTheFirstAndGroupAcrossPages)
     EXPECT_TRUE(list.hasMore());
     const int firstPage = int(list.prints().size());
     if (firstPage == 20) {
+        // A page whose read fails leaves the list as it was; the next scroll
+        // to the end asks for the same page again.
+        faults().add(QStringLiteral("/footprint/list"), Fault::httpStatus(503));
+        bool failed = false;
+        QObject::connect(&list, &FootprintList::failed, [&] { failed = true; });
+        list.loadMore();
+        ASSERT_TRUE(waitFor([&] { return failed && !list.isLoading(); }));
+        EXPECT_EQ(list.prints().size(), 20);
+        EXPECT_TRUE(list.hasMore());
         list.loadMore();
         ASSERT_TRUE(waitFor([&] { return !list.isLoading(); }));
         EXPECT_EQ(QUrlQuery(QString::fromUtf8(wire(lastRequest("/footprint/list")))).queryItemValue("offset"), "20");

@@ -11,6 +11,8 @@
 #include "page/dashboard/dashboard_pane.h"
 #include "page/schedule/plan_list_dialogs.h"
 #include "page/schedule/plan_pickers.h"
+#include "controller/photog_home/footprint_list.h"
+#include "page/photog_home/footprint_dialogs.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "page/portfolio/portfolio_pane.h"
 #include "page/project/project_pane.h"
@@ -100,6 +102,8 @@ struct PaneCase
     std::function<bool(QWidget *pane)> hasContent;
     // Reads the same content again (the pane's own refresh).
     std::function<void(QWidget *pane)> reload;
+    // Another empty state the same read feeds, when the pane has one.
+    QString otherEmptyText = {};
 };
 
 template <class Pane> Pane *readsPane(QWidget *pane)
@@ -199,11 +203,17 @@ QList<PaneCase> paneCases()
              auto *pane = readsPane<CustomerPane>(p);
              return !pane->showsSummaryFailed() && pane->summaryController()->summary().customerCount > 0;
          },
-         [](QWidget *p) { readsPane<CustomerPane>(p)->summaryController()->loadSummary(); }},
+         [](QWidget *p) { readsPane<CustomerPane>(p)->summaryController()->loadSummary(); },
+         // The birthday strip is fed by the same summary.
+         QStringLiteral("暂无已登记客户的生日记录")},
         {"customers", QStringLiteral("/customer/list"), notAList,
          [](QWidget *page) { return new CustomerPane(page); }, QStringLiteral("没有搜索到符合条件的客户~"),
          [](QWidget *p) { return !readsPane<CustomerPane>(p)->controller()->customers().isEmpty(); },
          [](QWidget *p) { readsPane<CustomerPane>(p)->controller()->reload(); }},
+        {"visitors", QStringLiteral("/footprint/list"), notAList,
+         [](QWidget *page) { return new UserFootprintDialog(page); }, QStringLiteral("暂无访客"),
+         [](QWidget *p) { return !readsPane<UserFootprintDialog>(p)->list()->prints().isEmpty(); },
+         [](QWidget *p) { readsPane<UserFootprintDialog>(p)->list()->loadData(); }},
         // The theme tab waits for the home record with a ring.
         {"theme templates", QStringLiteral("/photog/home/info"), R"([])",
          [](QWidget *page) { return new TempSelectorView(page); }, QString(),
@@ -280,8 +290,10 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
             return bars.contains(QStringLiteral("失败：|") + f.reason);
         })) << bars.join(QLatin1Char(' ')).toStdString();
         settleRequests();
-        if (!c.emptyText.isEmpty()) {
-            EXPECT_FALSE(readsShowsText(pane, c.emptyText)) << c.emptyText.toStdString();
+        for (const QString &empty : {c.emptyText, c.otherEmptyText}) {
+            if (!empty.isEmpty()) {
+                EXPECT_FALSE(readsShowsText(pane, empty)) << empty.toStdString();
+            }
         }
         // The failed state outlasts the reads that follow (a pane may rebuild it).
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return readsShownFailure(pane) != nullptr; }));

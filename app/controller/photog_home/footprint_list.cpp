@@ -20,12 +20,12 @@ QList<FootprintList::Group> FootprintList::group(const QList<UserFootprint> &pri
     return groups;
 }
 
-void FootprintList::_request(qint64 offset, std::function<void(QList<UserFootprint>)> done)
+void FootprintList::_request(qint64 offset, std::function<void(QList<UserFootprint>, const CallStatus &)> done)
 {
     const quint64 generation = ++_generation;
-    auto answered = [this, generation, done](QList<UserFootprint> list, const CallStatus &) {
+    auto answered = [this, generation, done](QList<UserFootprint> list, const CallStatus &status) {
         if (generation == _generation)
-            done(std::move(list));
+            done(std::move(list), status);
     };
     if (_uid)
         UserFootprintService().getListByUser(*_uid, offset, this, answered);
@@ -33,10 +33,23 @@ void FootprintList::_request(qint64 offset, std::function<void(QList<UserFootpri
         UserFootprintService().getList(offset, this, answered);
 }
 
+void FootprintList::_fail(const CallStatus &status)
+{
+    emit failed(status);
+    emit updated();
+}
+
 void FootprintList::loadData()
 {
     _loading = false;
-    _request(0, [this](QList<UserFootprint> list) { takeFirstPage(std::move(list)); });
+    _request(0, [this](QList<UserFootprint> list, const CallStatus &status) {
+        if (!status.ok()) {
+            _firstPageStatus = status;
+            _firstLoading = false;
+            return _fail(status);
+        }
+        takeFirstPage(std::move(list));
+    });
 }
 
 void FootprintList::takeFirstPage(QList<UserFootprint> list)
@@ -45,6 +58,7 @@ void FootprintList::takeFirstPage(QList<UserFootprint> list)
     _prints = std::move(list);
     _groups = group(_prints, Clock::now());
     _firstLoading = false;
+    _firstPageStatus = CallStatus::done();
     emit updated();
 }
 
@@ -53,8 +67,10 @@ void FootprintList::loadMore()
     if (_loading || !_hasMore || _firstLoading)
         return;
     _loading = true;
-    _request(_prints.size(), [this](QList<UserFootprint> list) {
+    _request(_prints.size(), [this](QList<UserFootprint> list, const CallStatus &status) {
         _loading = false;
+        if (!status.ok())
+            return _fail(status);
         _hasMore = list.size() >= ShowcaseRules::kPageSize;
         _prints.append(list);
         _groups = group(_prints, Clock::now());

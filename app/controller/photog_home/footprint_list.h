@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/user_footprint.h"
+#include "service/call_status.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,7 +14,9 @@ namespace vantrel {
 
 // The footprints of a visitor dialog: all the studio's, or one user's.
 // Pages of 20 by offset; the first page leaves has-more as it is, a later
-// one sets it to whether it was full. Day groups run across pages.
+// one sets it to whether it was full. Day groups run across pages. A page
+// whose read fails changes nothing of the list: the next one asked for is
+// the same page again.
 class FootprintList : public QObject
 {
     Q_OBJECT
@@ -31,6 +34,9 @@ public:
     bool hasMore() const { return _hasMore; }
     bool isLoading() const { return _loading; }
     bool isFirstLoading() const { return _firstLoading; }
+    // The last read of the first page failed (the list holds what it had).
+    bool firstPageFailed() const { return !_firstPageStatus.ok(); }
+    const CallStatus &firstPageStatus() const { return _firstPageStatus; }
 
     void loadData();
     // Takes a first page as it answered; a read still out is dropped.
@@ -42,9 +48,12 @@ public:
 
 signals:
     void updated();
+    // A page's read failed; `updated` follows.
+    void failed(const CallStatus &status);
 
 private:
-    void _request(qint64 offset, std::function<void(QList<UserFootprint>)> done);
+    void _request(qint64 offset, std::function<void(QList<UserFootprint>, const CallStatus &)> done);
+    void _fail(const CallStatus &status);
 
     std::optional<qint64> _uid;
     QList<UserFootprint> _prints;
@@ -52,6 +61,7 @@ private:
     bool _hasMore = true;
     bool _loading = false;
     bool _firstLoading = true;
+    CallStatus _firstPageStatus = CallStatus::done();
     quint64 _generation = 0;
 };
 

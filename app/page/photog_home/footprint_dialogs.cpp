@@ -6,6 +6,7 @@
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -287,6 +288,8 @@ UserFootprintDialog::UserFootprintDialog(QWidget *parent) : QWidget(parent)
     _view = footListView(_model);
     column->addWidget(_view);
     _stack->addWidget(host);
+    _failedView = new ReadFailedView([this] { _list->loadData(); });
+    _stack->addWidget(_failedView);
     _view->viewport()->installEventFilter(this);
     // A scroll moves the cards under a pointer that stays where it is.
     connect(_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
@@ -297,6 +300,7 @@ UserFootprintDialog::UserFootprintDialog(QWidget *parent) : QWidget(parent)
         pressAt(_view->viewport()->mapFromGlobal(QCursor::pos()));
     });
     connect(_list, &FootprintList::updated, this, &UserFootprintDialog::_refresh);
+    connect(_list, &FootprintList::failed, this, &ReadFailedView::showErrorBar);
     watchFootprintEnd(_view, _list);
     _list->loadData();
     _refresh();
@@ -369,7 +373,12 @@ bool UserFootprintDialog::eventFilter(QObject *watched, QEvent *event)
 
 void UserFootprintDialog::_refresh()
 {
-    _stack->setCurrentIndex(_list->groups().isEmpty() ? 0 : 1);
+    // With nothing read, a failed read shows as such, not as "no visitors".
+    _failedView->setStatus(_list->firstPageStatus());
+    if (!_list->groups().isEmpty())
+        _stack->setCurrentIndex(1);
+    else
+        _stack->setCurrentWidget(_list->firstPageFailed() ? static_cast<QWidget *>(_failedView) : _stack->widget(0));
 }
 
 UserFootprintDetailDialog::UserFootprintDetailDialog(const User &user, QWidget *parent) : QWidget(parent)
@@ -389,7 +398,10 @@ UserFootprintDetailDialog::UserFootprintDetailDialog(const User &user, QWidget *
     _stack->addWidget(empty);
     _view = footListView(_model);
     _stack->addWidget(_view);
+    _failedView = new ReadFailedView([this] { _list->loadData(); });
+    _stack->addWidget(_failedView);
     connect(_list, &FootprintList::updated, this, &UserFootprintDetailDialog::_refresh);
+    connect(_list, &FootprintList::failed, this, &ReadFailedView::showErrorBar);
     watchFootprintEnd(_view, _list);
     _list->loadData();
     _refresh();
@@ -409,7 +421,13 @@ DialogHandle UserFootprintDetailDialog::open(QWidget *context, const User &user)
 
 void UserFootprintDetailDialog::_refresh()
 {
-    _stack->setCurrentIndex(_list->isFirstLoading() ? 0 : _list->prints().isEmpty() ? 1 : 2);
+    _failedView->setStatus(_list->firstPageStatus());
+    if (_list->isFirstLoading())
+        _stack->setCurrentIndex(0);
+    else if (!_list->prints().isEmpty())
+        _stack->setCurrentWidget(_view);
+    else
+        _stack->setCurrentWidget(_list->firstPageFailed() ? static_cast<QWidget *>(_failedView) : _stack->widget(1));
 }
 
 } // namespace vantrel

@@ -18,6 +18,7 @@ namespace vantrel {
 
 class FootprintList;
 class ProgressRing;
+class ReadFailedView;
 
 // The rows of a footprint list: in the card form a day label or two cards
 // side by side, in the timeline form one footprint per row with its day's
@@ -96,6 +97,7 @@ private:
     FootprintRowsModel *_model = nullptr;
     QListView *_view = nullptr;
     QStackedLayout *_stack = nullptr;
+    ReadFailedView *_failedView = nullptr;
 };
 
 // "<nickname>的访问足迹": one user's footprints as a timeline.
@@ -117,6 +119,7 @@ private:
     FootprintRowsModel *_model = nullptr;
     QListView *_view = nullptr;
     QStackedLayout *_stack = nullptr;
+    ReadFailedView *_failedView = nullptr;
 };
 
 // Pages on when a list view stands at its end (not at its start).
