@@ -5,9 +5,11 @@
 #include "page/setting/msg_close_tips.h"
 #include "page/setting/msg_setting_dialog.h"
 #include "page/setting/setting_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/toggle_switch.h"
 #include "widget/view_util.h"
 
+#include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -31,6 +33,17 @@ protected:
         dialog->showTab(2);
         EXPECT_TRUE(waitFor([&] { return loaded; }));
         QObject::disconnect(panel, &MessageSetting::loaded, panel, nullptr);
+        return panel;
+    }
+
+    // A message settings dialog of its own; `reads` counts the reads of its
+    // record that land.
+    MessageSetting *openMessageDialog(DialogHandle &settings, int &reads)
+    {
+        auto *dialog = new MsgSettingDialog;
+        settings = ViewUtil::showMyDialog(page.get(), dialog);
+        MessageSetting *panel = dialog->messageSetting();
+        QObject::connect(panel, &MessageSetting::loaded, panel, [&reads] { ++reads; });
         return panel;
     }
 
@@ -104,6 +117,49 @@ TEST_F(MessageSettingTest, FailedSwitchShowsTheErrorAndKeepsTheOldState)
     }
 }
 
+TEST_F(MessageSettingTest, UntilARecordIsReadAFailedReadShowsInPlaceOfTheSwitch)
+{
+    const struct
+    {
+        const char *name;
+        Fault fault;
+    } rows[] = {{"503", Fault::httpStatus(503)}, {"unreadable", Fault::successWith(R"([])")}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        faults().add(QStringLiteral("/mp/info"), row.fault);
+        DialogHandle settings;
+        int reads = 0;
+        MessageSetting *panel = openMessageDialog(settings, reads);
+        ASSERT_TRUE(waitFor([&] { return reads == 1; }));
+        settle();
+        // No "off" that is not known to be off, and nothing to flip.
+        EXPECT_FALSE(panel->toggle()->isVisible());
+        auto *failed = panel->findChild<ReadFailedView *>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_TRUE(infoBarTitles().contains(QStringLiteral("失败：")));
+
+        auto *again = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_NE(again, nullptr);
+        again->click();
+        ASSERT_TRUE(waitFor([&] { return reads == 2; }));
+        EXPECT_TRUE(panel->toggle()->isVisible());
+        EXPECT_FALSE(failed->isVisible());
+        ASSERT_TRUE(panel->photogMp().has_value());
+        EXPECT_FALSE(panel->toggle()->isOn());
+
+        // Once read, a failed read again keeps the switch where it stands.
+        faults().add(QStringLiteral("/mp/info"), Fault::httpStatus(503));
+        panel->loadMp();
+        ASSERT_TRUE(waitFor([&] { return reads == 3; }));
+        EXPECT_TRUE(panel->toggle()->isVisible());
+        EXPECT_FALSE(failed->isVisible());
+        EXPECT_TRUE(panel->photogMp().has_value());
+        settings.close();
+        settle();
+    }
+}
+
 TEST_F(MessageSettingTest, WithoutBindingTheSwitchOpensTheQrCodeAndReadsAgainWhenItCloses)
 {
     struct Row
@@ -116,11 +172,9 @@ TEST_F(MessageSettingTest, WithoutBindingTheSwitchOpensTheQrCodeAndReadsAgainWhe
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         unbind();
-        auto *dialog = new MsgSettingDialog;
-        const DialogHandle settings = ViewUtil::showMyDialog(page.get(), dialog);
-        MessageSetting *panel = dialog->messageSetting();
+        DialogHandle settings;
         int reads = 0;
-        QObject::connect(panel, &MessageSetting::loaded, panel, [&reads] { ++reads; });
+        MessageSetting *panel = openMessageDialog(settings, reads);
         ASSERT_TRUE(waitFor([&] { return reads == 1; }));
         EXPECT_FALSE(panel->photogMp().has_value());
         EXPECT_FALSE(panel->toggle()->isOn());

@@ -3,6 +3,7 @@
 #include "controller/home/home_controller.h"
 #include "widget/theme.h"
 #include "page/setting/mp_qr_code.h"
+#include "widget/read_failed_view.h"
 #include "widget/toggle_switch.h"
 #include "service/photog_mp_service.h"
 #include "widget/view_util.h"
@@ -51,6 +52,12 @@ MessageSetting::MessageSetting(QWidget *parent) : QWidget(parent)
     row->addWidget(Theme::label(QStringLiteral("公众号消息提醒")));
     _switch = new ToggleSwitch;
     row->addWidget(_switch);
+    // Until a read has told where the switch stands, a failed one shows in
+    // its place: the switch would show "off" and turn on through a binding
+    // the studio may already have.
+    _failed = new ReadFailedView([this] { loadMp(); }, this, true);
+    _failed->hide();
+    row->addWidget(_failed);
     row->addStretch(1);
     column->addLayout(row);
     column->addSpacing(10);
@@ -79,10 +86,19 @@ void MessageSetting::showEvent(QShowEvent *event)
 void MessageSetting::loadMp()
 {
     const quint64 generation = ++_generation;
-    PhotogMpService().getInfo(this, [this, generation](std::optional<PhotogMp> record, const CallStatus &) {
+    PhotogMpService().getInfo(this, [this, generation](std::optional<PhotogMp> record, const CallStatus &status) {
         if (generation != _generation)
             return;
-        _photogMp = std::move(record);
+        if (status.ok()) {
+            _read = true;
+            _photogMp = std::move(record);
+        } else {
+            // The switch keeps what an earlier read showed.
+            ReadFailedView::showErrorBar(status);
+            _failed->setStatus(status);
+        }
+        _switch->setVisible(_read);
+        _failed->setVisible(!_read);
         _redraw();
         emit loaded();
     });

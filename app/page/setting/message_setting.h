@@ -8,6 +8,7 @@
 
 namespace vantrel {
 
+class ReadFailedView;
 class ToggleSwitch;
 
 // Message reminders through the WeChat official account: the switch, what
@@ -24,7 +25,7 @@ public:
     const std::optional<PhotogMp> &photogMp() const { return _photogMp; }
     ToggleSwitch *toggle() const { return _switch; }
 
-    // Reads the record; a failed read leaves none.
+    // Reads the record; a failed read keeps the one read before.
     void loadMp();
     void openMsg();
     void closeMsg();
@@ -43,7 +44,10 @@ private:
     static void _reloadHome();
 
     std::optional<PhotogMp> _photogMp;
+    // A read has answered: the switch shows where it stands.
+    bool _read = false;
     ToggleSwitch *_switch = nullptr;
+    ReadFailedView *_failed = nullptr;
     // Only the latest read may land.
     quint64 _generation = 0;
 };
