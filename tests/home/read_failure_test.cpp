@@ -21,6 +21,7 @@
 #include "page/schedule/reservation_views.h"
 #include "service/call_status.h"
 #include "page/role/role_pane.h"
+#include "page/role/staff_list_dialog.h"
 #include "page/wallet/wallet_order_panes.h"
 #include "platform/registry.h"
 #include "widget/info_bar.h"
@@ -214,6 +215,11 @@ QList<PaneCase> paneCases()
          [](QWidget *page) { return new UserFootprintDialog(page); }, QStringLiteral("暂无访客"),
          [](QWidget *p) { return !readsPane<UserFootprintDialog>(p)->list()->prints().isEmpty(); },
          [](QWidget *p) { readsPane<UserFootprintDialog>(p)->list()->loadData(); }},
+        // The count line is fed by the same read.
+        {"members", QStringLiteral("/staff/list"), notAList,
+         [](QWidget *page) { return new StaffListDialog(std::nullopt, page); }, QStringLiteral("暂无成员"),
+         [](QWidget *p) { return readsPane<StaffListDialog>(p)->model()->rowCount() > 0; },
+         [](QWidget *p) { readsPane<StaffListDialog>(p)->loadStaffList(); }, QStringLiteral("共 0 个成员")},
         // The theme tab waits for the home record with a ring.
         {"theme templates", QStringLiteral("/photog/home/info"), R"([])",
          [](QWidget *page) { return new TempSelectorView(page); }, QString(),

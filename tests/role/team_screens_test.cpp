@@ -16,6 +16,7 @@
 #include "widget/info_bar.h"
 #include "widget/message_dialog.h"
 #include "widget/my_drop_down_button.h"
+#include "widget/read_failed_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,6 +45,21 @@ QString screensForm(const LoggedRequest &request, const QString &key)
         if (k == key)
             return v;
     return QStringLiteral("<absent>");
+}
+
+// The two ways a read fails: a busy backend, and an answer whose data is
+// no list; with the reason each one shows.
+struct ReadFault
+{
+    const char *how;
+    Fault fault;
+    QString reason;
+};
+
+QList<ReadFault> readFaults()
+{
+    return {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
+            {"malformed", Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
 }
 
 class TeamScreensTest : public TeamFixture
@@ -80,6 +96,60 @@ protected:
                 return;
             }
         ADD_FAILURE() << "no button " << text.toStdString();
+    }
+
+    // The failed state a person sees under `root`, or nullptr.
+    static ReadFailedView *shownFailure(QWidget *root)
+    {
+        for (ReadFailedView *view : root->findChildren<ReadFailedView *>())
+            if (view->isVisible())
+                return view;
+        return nullptr;
+    }
+
+    // Some label a person sees under `root` shows this text.
+    static bool showsText(QWidget *root, const QString &text)
+    {
+        for (QLabel *label : root->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains(text))
+                return true;
+        return false;
+    }
+
+    // Opens a dialog while `path` fails as `f` tells, and waits for its
+    // failed state: the body of T on top, its failure giving the reason, and
+    // the failure's one bar. Nullptr (and a failure) when it shows none.
+    template <class T> T *openFailing(const QString &path, const ReadFault &f, const std::function<void()> &open)
+    {
+        settle();
+        takeBars();
+        faults().add(path, f.fault);
+        open();
+        T *body = topBody<T>();
+        if (!body || !waitFor([&] { return shownFailure(body) != nullptr; })) {
+            ADD_FAILURE() << "no failed state on screen";
+            return nullptr;
+        }
+        settle();
+        EXPECT_EQ(shownFailure(body)->reason(), f.reason);
+        EXPECT_EQ(takeBars(), QStringList{QStringLiteral("失败：|") + f.reason});
+        return body;
+    }
+
+    // A seeded role by its title.
+    Role seededRole(const QString &title)
+    {
+        Role role;
+        role.id = roleId(title);
+        role.title = title;
+        return role;
+    }
+
+    static void clickRetry(ReadFailedView *view)
+    {
+        auto *again = view->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_TRUE(again && again->isVisible());
+        QTest::mouseClick(again, Qt::LeftButton);
     }
 
     // Confirms the topmost message dialog.
@@ -544,6 +614,51 @@ TEST_F(TeamScreensTest, WithoutManageStaffTheListRefuses)
     EXPECT_TRUE(roleList->showsEmptyText());
     EXPECT_EQ(roleList->countText(), QStringLiteral("共 0 个摄像师成员"));
     EXPECT_EQ(lastRequest(QStringLiteral("/staff/list/role")).query, "rid=" + QByteArray::number(makeup.id));
+}
+
+// A failed read of a role's members shows the failure with "重新加载", not
+// "该角色暂无成员~" and no count of 0; a reload that fails, as the one after
+// a deletion, keeps the members shown.
+TEST_F(TeamScreensTest, AFailedMemberReadIsNoEmptyList)
+{
+    signInWith(mainSession());
+    auto *pane = new RolePane(page);
+    ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
+    const Role service = seededRole(QStringLiteral("客服"));
+    const QString path = QStringLiteral("/staff/list/role");
+    for (const ReadFault &f : readFaults()) {
+        SCOPED_TRACE(f.how);
+        auto *list = openFailing<StaffListDialog>(path, f, [&] { RoleStaffListDialog::open(pane, service); });
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(showsText(list, QStringLiteral("暂无成员")));
+        EXPECT_FALSE(showsText(list, QStringLiteral("共 0 个")));
+        shoot(QStringLiteral("staff-list-read-failed-%1").arg(f.how));
+
+        clickRetry(shownFailure(list));
+        ASSERT_TRUE(waitFor([&] { return list->model()->rowCount() > 0; }));
+        const int shown = list->model()->rowCount();
+        auto *count = list->findChild<QLabel *>(QStringLiteral("staffCount"));
+        EXPECT_EQ(shownFailure(list), nullptr);
+        EXPECT_TRUE(count->isVisible());
+        EXPECT_EQ(count->text(), QStringLiteral("共 %1 个客服成员").arg(shown));
+
+        // The deletion is done; the read after it fails.
+        settle();
+        takeBars();
+        faults().add(path, Fault::httpStatus(503));
+        list->deleteMember(0);
+        confirmTop();
+        ASSERT_TRUE(waitFor([&] { return faults().pending(path) == 0; }));
+        settle();
+        EXPECT_EQ(list->model()->rowCount(), shown);
+        EXPECT_EQ(shownFailure(list), nullptr);
+        EXPECT_FALSE(list->showsEmptyText());
+        EXPECT_EQ(count->text(), QStringLiteral("共 %1 个客服成员").arg(shown));
+        const QStringList bars = takeBars();
+        EXPECT_TRUE(bars.contains(QStringLiteral("已删除|")));
+        EXPECT_EQ(bars.count(QStringLiteral("失败：|系统繁忙")), 1) << bars.join(' ').toStdString();
+        host()->closeAll();
+    }
 }
 
 // --- assignment and the member form -------------------------------------------

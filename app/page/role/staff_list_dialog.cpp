@@ -10,6 +10,7 @@
 #include "utils/date_format_util.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -209,6 +210,8 @@ StaffListDialog::StaffListDialog(std::optional<Role> role, QWidget *parent)
     connect(_table, &StaffTableView::editRequested, this, &StaffListDialog::editMember);
     connect(_table, &StaffTableView::deleteRequested, this, &StaffListDialog::deleteMember);
     _body->addWidget(_table);
+    _failed = new ReadFailedView([this] { loadStaffList(); });
+    _body->addWidget(_failed);
     column->addWidget(_body, 1);
     _show();
     loadStaffList();
@@ -243,17 +246,29 @@ bool StaffListDialog::showsEmptyText() const
 
 void StaffListDialog::_show()
 {
-    _count->setText(countText());
-    _body->setCurrentIndex(_model->rowCount() == 0 ? 0 : 1);
+    // With no member shown, a failed read shows as such: neither "暂无成员~"
+    // nor a count of 0.
+    const bool failed = !_status.ok() && _model->rowCount() == 0;
+    _failed->setStatus(_status);
+    _count->setText(failed ? QString() : countText());
+    if (failed)
+        _body->setCurrentWidget(_failed);
+    else
+        _body->setCurrentIndex(_model->rowCount() == 0 ? 0 : 1);
 }
 
 void StaffListDialog::loadStaffList()
 {
     const int generation = ++_generation;
-    const auto done = [this, generation](QList<Staff> members, const CallStatus &) {
+    const auto done = [this, generation](QList<Staff> members, const CallStatus &status) {
         if (generation != _generation)
             return;
-        _model->setMembers(std::move(members));
+        _status = status;
+        // A failed read keeps the members shown; the bar tells.
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
+        else
+            _model->setMembers(std::move(members));
         _show();
     };
     if (_role)

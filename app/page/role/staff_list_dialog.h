@@ -2,6 +2,7 @@
 
 #include "model/role.h"
 #include "model/staff.h"
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
 #include <QAbstractTableModel>
@@ -16,6 +17,8 @@ class QLabel;
 class QStackedWidget;
 
 namespace vantrel {
+
+class ReadFailedView;
 
 // The members as rows: name, masked number, roles, time added, actions.
 class StaffTableModel : public QAbstractTableModel
@@ -65,7 +68,9 @@ protected:
 };
 
 // "全部成员列表" (every member) or "成员列表-<role>" (the role's members):
-// the count, the table, and "+新增成员" or "添加成员".
+// the count, the table, and "+新增成员" or "添加成员". A read that fails
+// keeps the members shown; with none shown, it gives the failed state with
+// "重新加载" and no count.
 class StaffListDialog : public QWidget
 {
     Q_OBJECT
@@ -95,6 +100,9 @@ private:
     StaffTableView *_table = nullptr;
     QLabel *_count = nullptr;
     QStackedWidget *_body = nullptr;
+    ReadFailedView *_failed = nullptr;
+    // How the last read of the members ended.
+    CallStatus _status = CallStatus::done();
     int _generation = 0;
 };
 
