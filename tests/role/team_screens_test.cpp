@@ -663,6 +663,42 @@ TEST_F(TeamScreensTest, AFailedMemberReadIsNoEmptyList)
 
 // --- assignment and the member form -------------------------------------------
 
+// Members that could not be read are no "no member": the number of one is
+// not offered creation, nothing is added, and "重新加载" reads them again.
+TEST_F(TeamScreensTest, AssignmentWithUnreadMembersDecidesNothing)
+{
+    signInWith(mainSession());
+    const Role service = seededRole(QStringLiteral("客服"));
+    const qint64 member = memberId(QStringLiteral("13900000001"));
+    for (const ReadFault &f : readFaults()) {
+        SCOPED_TRACE(f.how);
+        auto *assign = openFailing<AssignRoleDialog>(QStringLiteral("/staff/list"), f,
+                                                     [&] { AssignRoleDialog::open(page, service); });
+        ASSERT_NE(assign, nullptr);
+        EXPECT_FALSE(assign->confirmButton()->isEnabled());
+        shoot(QStringLiteral("assign-read-failed-%1").arg(f.how));
+
+        assign->box()->setText(QStringLiteral("13900000001"));
+        requestLog().clear();
+        assign->submit();
+        settle();
+        EXPECT_EQ(topBody<TipsDialog>(), nullptr);
+        EXPECT_EQ(topBody<AssignRoleDialog>(), assign);
+        EXPECT_TRUE(requestLog().forPath(QStringLiteral("/staff/role/add")).isEmpty());
+        EXPECT_EQ(takeBars(), QStringList{QStringLiteral("失败：|") + f.reason});
+
+        clickRetry(shownFailure(assign));
+        ASSERT_TRUE(waitFor([&] { return assign->confirmButton()->isEnabled(); }));
+        EXPECT_EQ(shownFailure(assign), nullptr);
+        assign->submit();
+        ASSERT_TRUE(waitFor([&] { return host()->count() == 0; }));
+        EXPECT_EQ(topBody<TipsDialog>(), nullptr);
+        const QList<LoggedRequest> adds = requestLog().forPath(QStringLiteral("/staff/role/add"));
+        ASSERT_EQ(adds.size(), 1);
+        EXPECT_EQ(screensForm(adds[0], "sid"), QString::number(member));
+    }
+}
+
 TEST_F(TeamScreensTest, AssignmentAddsTheMemberTyped)
 {
     signInWith(mainSession());
@@ -879,6 +915,77 @@ TEST_F(TeamScreensTest, MemberFormSendsWhatWasChosen)
     EXPECT_EQ(screensForm(updated, "mobileNum"), QStringLiteral("662345678912"));
     EXPECT_EQ(screensForm(updated, "roleIds"),
               QStringLiteral("%1,%2").arg(roleId(QStringLiteral("摄影师"))).arg(roleId(QStringLiteral("客服"))));
+}
+
+// The member form's roles come from complete reads only: while the studio's
+// roles or the member's own could not be read, the form shows
+// "角色加载失败" with "重新加载" in place of unticked boxes, and saves
+// nothing (an edit would strip the member's roles).
+TEST_F(TeamScreensTest, MemberFormWithUnreadRolesSavesNothing)
+{
+    signInWith(mainSession());
+    Staff member;
+    member.id = memberId(QStringLiteral("13900000002"));
+    member.mobileNum = QStringLiteral("13900000002");
+    member.nickname = QStringLiteral("周一鸣");
+    const QStringList held = {QStringLiteral("修图师"), QStringLiteral("摄影师")};
+    const struct
+    {
+        const char *what;
+        bool edit;
+        const char *path;
+        ReadFault fault;
+    } cases[] = {
+        {"the member's roles", true, "/role/list/staff", readFaults()[0]},
+        {"the member's roles, unreadable", true, "/role/list/staff", readFaults()[1]},
+        {"the studio's roles for an edit", true, "/role/list", readFaults()[0]},
+        {"the studio's roles for a new member", false, "/role/list", readFaults()[1]},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto *form = openFailing<StaffEditDialog>(QString::fromLatin1(c.path), c.fault, [&] {
+            if (c.edit)
+                StaffEditDialog::openEdit(page, member);
+            else
+                StaffEditDialog::openCreate(page, QStringLiteral("13955558888"));
+        });
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(shownFailure(form)->text(), QStringLiteral("角色加载失败"));
+        for (QCheckBox *box : form->findChildren<QCheckBox *>())
+            EXPECT_FALSE(box->isVisible()) << box->text().toStdString();
+        EXPECT_FALSE(form->confirmButton()->isEnabled());
+        shoot(QStringLiteral("member-form-roles-failed-%1-%2").arg(c.edit ? "edit" : "new", c.fault.how));
+
+        form->nameBox()->setText(QStringLiteral("周一鸣"));
+        requestLog().clear();
+        form->submit();
+        settle();
+        EXPECT_TRUE(requestLog().forPath(QStringLiteral("/staff/update")).isEmpty());
+        EXPECT_TRUE(requestLog().forPath(QStringLiteral("/staff/create")).isEmpty());
+        EXPECT_EQ(topBody<StaffEditDialog>(), form);
+        EXPECT_EQ(takeBars(), QStringList{QStringLiteral("失败：|") + c.fault.reason});
+
+        // "重新加载": the boxes, ticked as the backend holds, and the save back.
+        clickRetry(shownFailure(form));
+        QStringList shown, ticked;
+        ASSERT_TRUE(waitFor([&] {
+            shown.clear();
+            ticked.clear();
+            for (QCheckBox *box : form->findChildren<QCheckBox *>()) {
+                if (box->isVisible())
+                    shown << box->text();
+                if (box->isVisible() && box->isChecked())
+                    ticked << box->text();
+            }
+            return !shown.isEmpty();
+        }));
+        EXPECT_EQ(shownFailure(form), nullptr);
+        EXPECT_TRUE(form->confirmButton()->isEnabled());
+        EXPECT_TRUE(shown.contains(QStringLiteral("客服")));
+        ticked.sort();
+        EXPECT_EQ(ticked, c.edit ? held : QStringList());
+        host()->closeAll();
+    }
 }
 
 TEST_F(TeamScreensTest, MemberFormRefusalsStayOpen)

@@ -16,6 +16,7 @@
 #include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
 #include "widget/my_drop_down_button.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -135,6 +136,9 @@ AssignRoleDialog::AssignRoleDialog(Role role, QWidget *parent)
         _offer();
     });
     column->addWidget(_box);
+    _failed = new ReadFailedView([this] { loadStaffList(); });
+    _failed->hide();
+    column->addWidget(_failed);
     column->addStretch(1);
     QPushButton *cancel = MessageDialog::makeButton(QStringLiteral("取消"), false, 32);
     connect(cancel, &QPushButton::clicked, this, [this] { _handle.close(); });
@@ -168,7 +172,15 @@ DialogHandle AssignRoleDialog::open(QWidget *context, const Role &role)
 
 void AssignRoleDialog::loadStaffList()
 {
-    StaffService().getList(this, [this](QList<Staff> members, const CallStatus &) {
+    StaffService().getList(this, [this](QList<Staff> members, const CallStatus &status) {
+        _status = status;
+        _failed->setStatus(status);
+        _failed->setVisible(!status.ok());
+        // Members not read are no "no members": no typed number is judged
+        // new on them, and nothing is sent.
+        _confirm->setEnabled(status.ok() && !_adding);
+        if (!status.ok())
+            return ReadFailedView::showErrorBar(status);
         _members = std::move(members);
         _offer();
     });
@@ -205,6 +217,10 @@ void AssignRoleDialog::submit()
     // The keys may have changed while the dialog was open.
     if (!TeamWidgets::mayManageStaff()) {
         ViewUtil::showInfoBar(this, QStringLiteral("失败："), TeamWidgets::noManageStaffText());
+        return;
+    }
+    if (!_status.ok()) {
+        ReadFailedView::showErrorBar(_status);
         return;
     }
     const QString typed = _box->text();
@@ -344,6 +360,10 @@ StaffEditDialog::StaffEditDialog(std::optional<Staff> member, const QString &mob
     _rolesFlow = new FlowLayout(30, _rolesBox);
     _rolesFlow->setContentsMargins(0, 8, 0, 0);
     rolesRow->addWidget(_rolesBox);
+    _rolesFailed = new ReadFailedView([this] { _loadRoles(); });
+    _rolesFailed->setText(QStringLiteral("角色加载失败"));
+    _rolesFailed->hide();
+    rolesRow->addWidget(_rolesFailed);
     column->addWidget(staffFormRow(QStringLiteral("分配角色"), rolesRow));
     column->addSpacing(40);
 
@@ -424,7 +444,9 @@ void StaffEditDialog::_showPrefix()
 
 void StaffEditDialog::_loadRoles()
 {
-    RoleService().getList(this, [this](QList<Role> roles, const CallStatus &) {
+    RoleService().getList(this, [this](QList<Role> roles, const CallStatus &status) {
+        if (!status.ok())
+            return _failRoles(status);
         _roles = std::move(roles);
         if (_preset) {
             for (const Role &role : std::as_const(_roles))
@@ -437,7 +459,10 @@ void StaffEditDialog::_loadRoles()
             _showRoles();
             return;
         }
-        RoleService().getListByStaff(_member->id, this, [this](QList<Role> held, const CallStatus &) {
+        RoleService().getListByStaff(_member->id, this, [this](QList<Role> held, const CallStatus &status) {
+            // Unread roles are no member without roles: a save would strip them.
+            if (!status.ok())
+                return _failRoles(status);
             // Preselected in the studio list's order.
             _chosen.clear();
             for (const Role &role : std::as_const(_roles))
@@ -451,8 +476,22 @@ void StaffEditDialog::_loadRoles()
     });
 }
 
+void StaffEditDialog::_failRoles(const CallStatus &status)
+{
+    ReadFailedView::showErrorBar(status);
+    _rolesStatus = status;
+    _rolesFailed->setStatus(status);
+    _rolesBox->hide();
+    _rolesFailed->show();
+    _confirm->setEnabled(false);
+}
+
 void StaffEditDialog::_showRoles()
 {
+    _rolesStatus = CallStatus::done();
+    _rolesFailed->hide();
+    _rolesBox->show();
+    _confirm->setEnabled(!_sending);
     clearLayout(_rolesFlow, WidgetLifetime::endsNow);
     for (const Role &role : std::as_const(_roles)) {
         auto *box = new QCheckBox(role.title);
@@ -485,6 +524,11 @@ void StaffEditDialog::submit()
 {
     if (_sending)
         return;
+    // The roles were not read: nothing is sent on a picker that shows none.
+    if (!_rolesStatus.ok()) {
+        ReadFailedView::showErrorBar(_rolesStatus);
+        return;
+    }
     const QString refusal = TeamRules::checkMember(_prefix, _mobile->text(), _name->text(), int(_chosen.size()));
     if (!refusal.isEmpty()) {
         ViewUtil::showInfoBar(this, {}, refusal, InfoBarSeverity::warning);

@@ -3,6 +3,7 @@
 #include "model/mobile_num_prefix.h"
 #include "model/role.h"
 #include "model/staff.h"
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
 #include <QPointer>
@@ -22,11 +23,14 @@ namespace vantrel {
 
 class FlowLayout;
 class MyDropDownButton;
+class ReadFailedView;
 
 // "添加成员到<role>": the member is picked among the suggestions or typed
 // as a number; a mainland number of no member leads to creating one. Adding
 // a member to a role needs "manageStaff": without it `open` refuses with
 // "无「管理成员」权限" and opens nothing, and `submit` refuses the same way.
+// While the members could not be read, the dialog shows the failure with
+// "重新加载" and `submit` sends nothing and offers no creation.
 class AssignRoleDialog : public QWidget
 {
     Q_OBJECT
@@ -47,6 +51,10 @@ public:
 
 private:
     void _offer();
+
+    // How the last read of the members ended.
+    CallStatus _status = CallStatus::done();
+    ReadFailedView *_failed = nullptr;
 
     Role _role;
     DialogHandle _handle;
@@ -78,7 +86,9 @@ private:
 };
 
 // The member form of "新增成员" and "修改成员": number with its calling
-// code, name and roles.
+// code, name and roles. The roles come from the studio's list and, for an
+// edit, the member's own; while either read has failed the form shows
+// "角色加载失败" with "重新加载" in place of the roles and saves nothing.
 class StaffEditDialog : public QWidget
 {
     Q_OBJECT
@@ -108,6 +118,7 @@ private:
     StaffEditDialog(std::optional<Staff> member, const QString &mobile, std::optional<Role> preset, Created created,
                     QWidget *parent = nullptr);
     void _loadRoles();
+    void _failRoles(const CallStatus &status);
     void _showRoles();
     void _showPrefix();
 
@@ -125,6 +136,8 @@ private:
     MyDropDownButton *_prefixButton = nullptr;
     QWidget *_rolesBox = nullptr;
     FlowLayout *_rolesFlow = nullptr;
+    ReadFailedView *_rolesFailed = nullptr;
+    CallStatus _rolesStatus = CallStatus::done();
     QPushButton *_confirm = nullptr;
     bool _sending = false;
 };
