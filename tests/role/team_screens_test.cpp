@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -504,10 +505,15 @@ TEST_F(TeamEditorTest, FailedPermissionsLoadRefusesToSave)
         SCOPED_TRACE(c.path);
         faults().clear();
         faults().add(QString::fromLatin1(c.path), c.fault, 3);
+        takeBars();
         EditRoleDialog *editor = openEditor(QStringLiteral("店长"));
         ASSERT_NE(editor, nullptr);
         settle();
         EXPECT_TRUE(editor->loadFailed());
+        // The failure's bar, once.
+        const QStringList bars = takeBars();
+        EXPECT_EQ(bars.filter(QRegularExpression(QStringLiteral("^失败：\\|.+"))).size(), 1)
+            << bars.join(' ').toStdString();
         EXPECT_FALSE(editor->saveButton()->isEnabled());
         requestLog().clear();
         editor->save();
@@ -536,6 +542,33 @@ TEST_F(TeamEditorTest, FailedPermissionsLoadRefusesToSave)
         ASSERT_TRUE(waitFor([&] { return open.isNull() || topBody<EditRoleDialog>() != open; }));
         delete pane;
         pane = nullptr;
+    }
+}
+
+// "权限列表/<role>" tells a failed read from a role without permissions.
+TEST_F(TeamScreensTest, AFailedPermissionReadIsNoRoleWithoutPermissions)
+{
+    signInWith(mainSession());
+    const Role manager = seededRole(QStringLiteral("店长"));
+    for (const ReadFault &f : readFaults()) {
+        SCOPED_TRACE(f.how);
+        auto *dialog = openFailing<PermissionListDialog>(QStringLiteral("/role/permissions"), f,
+                                                         [&] { PermissionListDialog::open(page, manager); });
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(shownFailure(dialog)->text(), QStringLiteral("权限加载失败"));
+        shoot(QStringLiteral("permission-list-read-failed-%1").arg(f.how));
+
+        clickRetry(shownFailure(dialog));
+        ASSERT_TRUE(waitFor([&] {
+            auto *list = dialog->findChild<QWidget *>(QStringLiteral("rolePermissionList"));
+            return list && list->isVisible();
+        }));
+        EXPECT_EQ(shownFailure(dialog), nullptr);
+        int shown = 0;
+        for (QWidget *header : dialog->findChildren<QWidget *>(QStringLiteral("permissionHeader")))
+            shown += header->isVisible() ? 1 : 0;
+        EXPECT_EQ(shown, permissionIdsOf(manager.id).size());
+        host()->closeAll();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "service/role_service.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -183,6 +184,7 @@ void EditRoleDialog::_load()
         _groups = TeamRules::groupPermissions(catalogue);
         _loadStatus = status;
         if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
             _loadFailed = true;
             _fillTree();
             return;
@@ -193,6 +195,8 @@ void EditRoleDialog::_load()
         }
         RoleService().getPermissionList(_role->id, this, [this](QList<Permission> held, const CallStatus &status) {
             // A failed read is not an empty role: saving would strip it.
+            if (!status.ok())
+                ReadFailedView::showErrorBar(status);
             _loadFailed = !status.ok();
             _loadStatus = status;
             _selected = TeamRules::selectionInTreeOrder(_groups, TeamRules::heldInCatalogue(_groups, held));
@@ -327,18 +331,33 @@ void EditRoleDialog::askDelete()
 }
 
 PermissionListDialog::PermissionListDialog(const Role &role, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent), _rid(role.id)
 {
     setFixedHeight(550);
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(16, 0, 16, 16);
-    QScrollArea *scroll = editRoleScroll();
-    scroll->setWidget(TeamWidgets::permissionList({}));
-    _column->addWidget(scroll);
-    RoleService().getPermissionList(role.id, this, [scroll](QList<Permission> permissions, const CallStatus &) {
+    _scroll = editRoleScroll();
+    _scroll->setWidget(TeamWidgets::permissionList({}));
+    _column->addWidget(_scroll);
+    // A failed read is no role without permissions: it says so and reads again.
+    _failed = new ReadFailedView([this] { _load(); });
+    _failed->setText(QStringLiteral("权限加载失败"));
+    _failed->hide();
+    _column->addWidget(_failed);
+    _load();
+}
+
+void PermissionListDialog::_load()
+{
+    RoleService().getPermissionList(_rid, this, [this](QList<Permission> permissions, const CallStatus &status) {
+        _failed->setStatus(status);
+        _failed->setVisible(!status.ok());
+        _scroll->setVisible(status.ok());
+        if (!status.ok())
+            return ReadFailedView::showErrorBar(status);
         QWidget *list = TeamWidgets::permissionList(permissions);
         list->setObjectName(QStringLiteral("rolePermissionList"));
-        scroll->setWidget(list);
+        _scroll->setWidget(list);
     });
 }
 

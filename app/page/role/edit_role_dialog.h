@@ -15,11 +15,14 @@
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
 
 namespace vantrel {
+
+class ReadFailedView;
 
 // What the role editor hands over: the name and description as typed and
 // the chosen permissions' ids joined by ",".
@@ -79,7 +82,8 @@ private:
     QPushButton *_save = nullptr;
 };
 
-// "权限列表/<role>": the permissions one role holds, read only.
+// "权限列表/<role>": the permissions one role holds, read only; a failed
+// read gives "权限加载失败" with "重新加载".
 class PermissionListDialog : public QWidget
 {
     Q_OBJECT
@@ -88,7 +92,12 @@ public:
     static DialogHandle open(QWidget *context, const Role &role);
 
 private:
+    void _load();
+
+    qint64 _rid = 0;
     QVBoxLayout *_column = nullptr;
+    QScrollArea *_scroll = nullptr;
+    ReadFailedView *_failed = nullptr;
 };
 
 } // namespace vantrel
