@@ -525,8 +525,15 @@ TEST_F(ShowcaseScreens, PickersPageByTwentyAndSaveBeforeClosing)
     EXPECT_EQ(first.queryItemValue("limit"), "20");
     EXPECT_EQ(first.queryItemValue("status"), "1");
     if (picker.hasMore()) {
+        // A page whose read fails leaves the picker as it was; the next
+        // scroll to the end asks for the same page again.
+        faults().add(QStringLiteral("/combo/list"), Fault::httpStatus(503));
         picker.loadMore();
         ASSERT_TRUE(waitFor([&] { return count("/combo/list") == 2 && !picker.isLoading(); }));
+        EXPECT_EQ(picker.items().size(), 20);
+        EXPECT_TRUE(picker.hasMore());
+        picker.loadMore();
+        ASSERT_TRUE(waitFor([&] { return count("/combo/list") == 3 && !picker.isLoading(); }));
         EXPECT_EQ(QUrlQuery(QString::fromUtf8(wire(lastRequest("/combo/list")))).queryItemValue("offset"), "20");
     }
     for (const PickerItem &item : picker.items())
@@ -606,6 +613,33 @@ TEST_F(ShowcaseScreens, LateAnswersAreDroppedAndClosedDialogsIgnoreThem)
     delete cases;
     test::letTimersPass(300);
     SUCCEED();
+}
+
+// A category whose templates fail to load shows the failure in place of
+// the cards, not the cards of the category chosen before; 重新加载 reads the
+// same category again.
+TEST_F(ShowcaseScreens, ATemplateCategoryThatFailsShowsTheFailureNotTheCardsBefore)
+{
+    auto *templates = show(new TempSelectorView);
+    ASSERT_TRUE(waitFor([&] { return templates->home().has_value() && !templates->templates().isEmpty(); }));
+    const auto shownFailure = [templates]() -> ReadFailedView * {
+        for (ReadFailedView *view : templates->findChildren<ReadFailedView *>())
+            if (view->isVisible())
+                return view;
+        return nullptr;
+    };
+    EXPECT_EQ(shownFailure(), nullptr);
+    faults().add(QStringLiteral("/home/temp/list"), Fault::httpStatus(503));
+    templates->changeCat(3);
+    ASSERT_TRUE(waitFor([&] { return shownFailure() != nullptr; }));
+    EXPECT_EQ(shownFailure()->reason(), "系统繁忙");
+    EXPECT_TRUE(templates->grid()->cards().isEmpty());
+    EXPECT_EQ(templates->categoryId(), 3);
+
+    shownFailure()->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    ASSERT_TRUE(waitFor([&] { return templates->templates().size() == 3 && !shownFailure(); }));
+    EXPECT_EQ(body("/home/temp/list").queryItemValue("cid"), "3");
+    EXPECT_EQ(templates->grid()->cards().size(), 3);
 }
 
 TEST_F(ShowcaseScreens, Screenshots)

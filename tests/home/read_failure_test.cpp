@@ -13,6 +13,9 @@
 #include "page/schedule/plan_pickers.h"
 #include "controller/photog_home/footprint_list.h"
 #include "page/photog_home/footprint_dialogs.h"
+#include "page/photog_home/home_pickers.h"
+#include "controller/photog_home/photog_info_controller.h"
+#include "page/photog_home/info_editor_view.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "page/portfolio/portfolio_pane.h"
 #include "page/project/project_pane.h"
@@ -32,6 +35,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -220,6 +225,42 @@ QList<PaneCase> paneCases()
          [](QWidget *page) { return new StaffListDialog(std::nullopt, page); }, QStringLiteral("暂无成员"),
          [](QWidget *p) { return readsPane<StaffListDialog>(p)->model()->rowCount() > 0; },
          [](QWidget *p) { readsPane<StaffListDialog>(p)->loadStaffList(); }, QStringLiteral("共 0 个成员")},
+        {"theme template list", QStringLiteral("/home/temp/list"), notAList,
+         [](QWidget *page) { return new TempSelectorView(page); }, QString(),
+         [](QWidget *p) { return !readsPane<TempSelectorView>(p)->templates().isEmpty(); },
+         [](QWidget *p) {
+             auto *pane = readsPane<TempSelectorView>(p);
+             pane->changeCat(pane->categoryId());
+         }},
+        {"theme template categories", QStringLiteral("/home/temp/cat/list"), notAList,
+         [](QWidget *page) { return new TempSelectorView(page); }, QString(),
+         [](QWidget *p) { return readsPane<TempSelectorView>(p)->categories().size() > 1; }, {}},
+        {"package picker", QStringLiteral("/combo/list"), notAList,
+         [](QWidget *page) { return new FeaturedPickerDialog(true, {}, page); }, QStringLiteral("暂未创建相关套系"),
+         [](QWidget *p) { return !readsPane<FeaturedPickerDialog>(p)->items().isEmpty(); },
+         [](QWidget *p) { readsPane<FeaturedPickerDialog>(p)->loadList(); }},
+        {"portfolio picker", QStringLiteral("/portfolio/list"), notAList,
+         [](QWidget *page) { return new FeaturedPickerDialog(false, {}, page); }, QStringLiteral("暂未创建相关作品"),
+         [](QWidget *p) { return !readsPane<FeaturedPickerDialog>(p)->items().isEmpty(); },
+         [](QWidget *p) { readsPane<FeaturedPickerDialog>(p)->loadList(); }},
+        {"team members", QStringLiteral("/home/member/list"), notAList,
+         [](QWidget *page) {
+             // The members stand at the foot of the form: it is kept scrolled
+             // to its end, as a person looking at them has it.
+             auto *view = new InfoEditorView(false, page);
+             QScrollBar *bar = view->findChild<QScrollArea *>()->verticalScrollBar();
+             QObject::connect(bar, &QScrollBar::rangeChanged, bar, [bar](int, int max) { bar->setValue(max); });
+             return view;
+         },
+         QStringLiteral("尚未设置成员介绍"),
+         [](QWidget *p) { return readsPane<InfoEditorView>(p)->controller()->members().size() > 1; },
+         [](QWidget *p) { readsPane<InfoEditorView>(p)->controller()->loadMemberList(); }},
+        {"place search", QStringLiteral("/photog/location"), notAList,
+         [](QWidget *page) {
+             return new PhotogLocationDialog(QStringLiteral("广东省"), QStringLiteral("深圳市"),
+                                             QStringLiteral("南山区科技园"), std::nullopt, page);
+         },
+         QString(), [](QWidget *p) { return !readsPane<PhotogLocationDialog>(p)->results().isEmpty(); }, {}},
         // The theme tab waits for the home record with a ring.
         {"theme templates", QStringLiteral("/photog/home/info"), R"([])",
          [](QWidget *page) { return new TempSelectorView(page); }, QString(),

@@ -205,11 +205,18 @@ void PhotogInfoController::uploadQrCode(const QString &file, Finished done)
 void PhotogInfoController::loadMemberList(std::function<void()> done)
 {
     const quint64 generation = ++_memberGeneration;
-    HomeMemberService().getList(this, [this, generation, done](QList<HomeMember> list, const CallStatus &) {
+    HomeMemberService().getList(this, [this, generation, done](QList<HomeMember> list, const CallStatus &status) {
         if (generation == _memberGeneration) {
-            list.prepend(photogInfoAddEntry());
-            _members = std::move(list);
-            _membersLoaded = true;
+            _memberStatus = status;
+            if (!status.ok()) {
+                // The members shown stay; with none read, the tiles give
+                // way to the failed state.
+                emit membersFailed(status);
+            } else {
+                list.prepend(photogInfoAddEntry());
+                _members = std::move(list);
+                _membersLoaded = true;
+            }
             emit changed();
         }
         if (done)

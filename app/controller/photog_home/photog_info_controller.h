@@ -4,6 +4,7 @@
 #include "model/location.h"
 #include "platform/controller.h"
 #include "platform/registry.h"
+#include "service/call_status.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -81,6 +82,8 @@ public:
     // The members, index 0 the add entry (id 0).
     const QList<HomeMember> &members() const { return _members; }
     bool membersLoaded() const { return _membersLoaded; }
+    // The last read of the members; a failed one leaves `members` as it was.
+    const CallStatus &memberStatus() const { return _memberStatus; }
     void loadMemberList(std::function<void()> done = {});
     // The editor's map {"key", "name", "title", "intro"}.
     void saveMember(const QMap<QString, QString> &map, std::optional<qint64> id, Finished done = {});
@@ -90,6 +93,8 @@ public:
 
 signals:
     void changed();
+    // A read of the members failed; `changed` follows.
+    void membersFailed(const CallStatus &status);
 
 private:
     void _seedFromAccount();
@@ -107,6 +112,7 @@ private:
     bool _changed = false;
     QList<HomeMember> _members;
     bool _membersLoaded = false;
+    CallStatus _memberStatus = CallStatus::done();
     quint64 _memberGeneration = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "utils/date_format_util.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/common_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -250,6 +251,8 @@ FeaturedPickerDialog::FeaturedPickerDialog(bool combos, QList<PickerItem> chosen
             loadMore();
     });
     _stack->addWidget(_grid);
+    _failed = new ReadFailedView([this] { loadList(); });
+    _stack->addWidget(_failed);
     column->addLayout(_stack, 1);
     column->addSpacing(50);
     _categories = {{0, combos ? QStringLiteral("全部套系") : QStringLiteral("全部作品")}};
@@ -259,59 +262,75 @@ FeaturedPickerDialog::FeaturedPickerDialog(bool combos, QList<PickerItem> chosen
 
 void FeaturedPickerDialog::loadCatList()
 {
-    const auto fill = [this](QList<QPair<qint64, QString>> list) {
+    const auto fill = [this](QList<QPair<qint64, QString>> list, const CallStatus &status) {
+        // Unread categories leave "全部" alone in the box, and the items of
+        // every category are still offered; the bar tells of the failure.
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            loadList();
+            return;
+        }
         list.prepend({0, _combos ? QStringLiteral("全部套系") : QStringLiteral("全部作品")});
         _categories = std::move(list);
         _refresh();
         loadList();
     };
     if (_combos)
-        ComboCategoryService().getList(this, [fill](QList<ComboCategory> cats, const CallStatus &) {
+        ComboCategoryService().getList(this, [fill](QList<ComboCategory> cats, const CallStatus &status) {
             QList<QPair<qint64, QString>> list;
             for (const ComboCategory &c : cats)
                 list.append({c.id, c.title});
-            fill(list);
+            fill(list, status);
         });
     else
-        PortfolioCategoryService().getList(this, [fill](QList<PortfolioCategory> cats, const CallStatus &) {
+        PortfolioCategoryService().getList(this, [fill](QList<PortfolioCategory> cats, const CallStatus &status) {
             QList<QPair<qint64, QString>> list;
             for (const PortfolioCategory &c : cats)
                 list.append({c.id, c.title});
-            fill(list);
+            fill(list, status);
         });
 }
 
-void FeaturedPickerDialog::_request(qint64 offset, std::function<void(QList<PickerItem>)> done)
+void FeaturedPickerDialog::_request(qint64 offset, std::function<void(QList<PickerItem>, const CallStatus &)> done)
 {
     // Each request is a generation: a later one drops what an earlier one answers.
     const quint64 generation = ++_generation;
     const qint64 catId = _categories.value(_category).first;
     if (_combos)
         ComboService().getList(catId, 0, offset, ShowcaseRules::kPageSize, 1, this,
-                               [this, generation, done](QList<Combo> list, const CallStatus &) {
+                               [this, generation, done](QList<Combo> list, const CallStatus &status) {
                                    if (generation != _generation)
                                        return;
                                    QList<PickerItem> items;
                                    for (const Combo &c : list)
                                        items << pickerFrom(c);
-                                   done(items);
+                                   done(items, status);
                                });
     else
         PortfolioService().getList(catId, 0, offset, ShowcaseRules::kPageSize, this,
-                                   [this, generation, done](QList<Portfolio> list, const CallStatus &) {
+                                   [this, generation, done](QList<Portfolio> list, const CallStatus &status) {
                                        if (generation != _generation)
                                            return;
                                        QList<PickerItem> items;
                                        for (const Portfolio &p : list)
                                            items << pickerFrom(p);
-                                       done(items);
+                                       done(items, status);
                                    });
 }
 
 void FeaturedPickerDialog::loadList()
 {
     _loading = false;
-    _request(0, [this](QList<PickerItem> items) {
+    _request(0, [this](QList<PickerItem> items, const CallStatus &status) {
+        _listStatus = status;
+        if (!status.ok()) {
+            // The items shown stay; with none, the grid shows the failure,
+            // not "暂未创建…".
+            ReadFailedView::showErrorBar(status);
+            _failed->setStatus(status);
+            _refresh();
+            return;
+        }
         _hasMore = items.size() >= ShowcaseRules::kPageSize;
         _model->setItems(items);
         _refresh();
@@ -323,8 +342,13 @@ void FeaturedPickerDialog::loadMore()
     if (!_hasMore || _loading)
         return;
     _loading = true;
-    _request(_model->items().size(), [this](QList<PickerItem> items) {
+    _request(_model->items().size(), [this](QList<PickerItem> items, const CallStatus &status) {
         _loading = false;
+        // A failed page changes nothing: the next one asked for is the same.
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            return;
+        }
         _hasMore = !items.isEmpty();
         _model->append(items);
         _refresh();
@@ -406,7 +430,10 @@ void FeaturedPickerDialog::_refresh()
             _categoryBox->addItem(category.second);
     }
     _categoryBox->setCurrentIndex(_category);
-    _stack->setCurrentIndex(_model->items().isEmpty() ? 0 : 1);
+    if (!_model->items().isEmpty())
+        _stack->setCurrentWidget(_grid);
+    else
+        _stack->setCurrentWidget(_listStatus.ok() ? _stack->widget(0) : static_cast<QWidget *>(_failed));
     const QWidget *top = window();
     const int columns = ShowcaseRules::pickerColumns(top ? top->width() : 1318);
     const int width = qMax(200, (_grid->viewport()->width() - 4) / columns);

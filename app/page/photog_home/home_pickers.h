@@ -2,6 +2,7 @@
 
 #include "model/combo_simple.h"
 #include "model/simple_portfolio.h"
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
 #include <QAbstractListModel>
@@ -15,6 +16,8 @@ class QListView;
 class QStackedLayout;
 
 namespace vantrel {
+
+class ReadFailedView;
 
 // One item a picker offers, package or portfolio.
 struct PickerItem
@@ -90,7 +93,7 @@ signals:
     void finished();
 
 private:
-    void _request(qint64 offset, std::function<void(QList<PickerItem>)> done);
+    void _request(qint64 offset, std::function<void(QList<PickerItem>, const CallStatus &)> done);
     void _refresh();
 
     bool _combos;
@@ -99,12 +102,15 @@ private:
     int _category = 0;
     bool _hasMore = true;
     bool _loading = false;
+    // The last read of a first page; a failed one with no items shows `_failed`.
+    CallStatus _listStatus = CallStatus::done();
     quint64 _generation = 0;
     PickerItemsModel *_model = nullptr;
     QListView *_grid = nullptr;
     QComboBox *_categoryBox = nullptr;
     QLabel *_count = nullptr;
     QStackedLayout *_stack = nullptr;
+    ReadFailedView *_failed = nullptr;
 };
 
 class SelectComboDialog

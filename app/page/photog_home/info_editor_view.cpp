@@ -13,6 +13,7 @@
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/crop/crop_image_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "widget/dropped_chars.h"
@@ -292,6 +293,12 @@ void InfoEditorView::_addMemberSection(QVBoxLayout *column)
         controller()->reorderMember(from, to);
     });
     column->addWidget(_members);
+    _membersFailed = new ReadFailedView([this] { controller()->loadMemberList(); });
+    _membersFailed->setMinimumHeight(150);
+    _membersFailed->hide();
+    column->addWidget(_membersFailed);
+    // Only the form that shows the members tells of their failed read.
+    connect(controller(), &PhotogInfoController::membersFailed, this, &ReadFailedView::showErrorBar);
 }
 
 void InfoEditorView::_addSaveBar(QVBoxLayout *outer)
@@ -493,6 +500,16 @@ void InfoEditorView::_refreshMembers()
     if (!_members)
         return;
     PhotogInfoController *c = controller();
+    // With no members read, a failed read shows as such: no "尚未设置成员介绍"
+    // and no tiles to add to or reorder.
+    const bool failed = !c->membersLoaded() && !c->memberStatus().ok();
+    _membersFailed->setStatus(c->memberStatus());
+    _membersFailed->setVisible(failed);
+    _members->setVisible(!failed);
+    if (failed) {
+        _memberHint->clear();
+        return;
+    }
     // What the tiles show of each member: a saved title or picture redraws
     // them, not only a member added or moved.
     QStringList ids;
@@ -548,7 +565,7 @@ void InfoEditorView::_refreshMembers()
 
 PhotogLocationDialog::PhotogLocationDialog(const QString &province, const QString &city, const QString &address,
                                            std::optional<Location> position, QWidget *parent)
-    : QWidget(parent), _selected(position)
+    : QWidget(parent), _selected(position), _province(province), _city(city), _address(address)
 {
     // With its header the dialog fits a window of the smallest size.
     setFixedSize(600, 580);
@@ -563,6 +580,10 @@ PhotogLocationDialog::PhotogLocationDialog(const QString &province, const QStrin
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(list);
     column->addWidget(scroll, 1);
+    _scroll = scroll;
+    _failed = new ReadFailedView([this] { _load(); });
+    _failed->hide();
+    column->addWidget(_failed, 1);
     auto *bar = new QHBoxLayout;
     bar->addStretch();
     auto *confirm = infoFilled(QStringLiteral("确定"));
@@ -570,9 +591,23 @@ PhotogLocationDialog::PhotogLocationDialog(const QString &province, const QStrin
     connect(confirm, &QPushButton::clicked, this, [this] { emit confirmed(_selected); });
     bar->addWidget(confirm);
     column->addLayout(bar);
-    PhotogService().getLocation(province, city, address, this, [this](QList<LbsLocation> list, const CallStatus &) {
-        _results = std::move(list);
-        _rebuild();
+    _load();
+}
+
+void PhotogLocationDialog::_load()
+{
+    PhotogService().getLocation(_province, _city, _address, this,
+                                [this](QList<LbsLocation> list, const CallStatus &status) {
+        // A failed search shows as such, not as an address with no places.
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            _failed->setStatus(status);
+        } else {
+            _results = std::move(list);
+            _rebuild();
+        }
+        _failed->setVisible(!status.ok());
+        _scroll->setVisible(status.ok());
     });
 }
 

@@ -26,6 +26,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class PhotogInfoController;
+class ReadFailedView;
 class ShowcaseTileGrid;
 
 // The studio's profile ("店铺资料"): in the showcase tab with the team
@@ -86,6 +87,7 @@ private:
     QWidget *_saveBar = nullptr;
     QLabel *_memberHint = nullptr;
     ShowcaseTileGrid *_members = nullptr;
+    ReadFailedView *_membersFailed = nullptr;
     QString _shownAvatar;
     QString _shownQr;
     QStringList _shownMembers;
@@ -109,10 +111,18 @@ signals:
     void confirmed(std::optional<Location> position);
 
 private:
+    // Searches the places of the address; a failed search shows the failed
+    // state with "重新加载".
+    void _load();
     void _rebuild();
 
     QList<LbsLocation> _results;
     std::optional<Location> _selected;
+    QString _province;
+    QString _city;
+    QString _address;
+    QWidget *_scroll = nullptr;
+    ReadFailedView *_failed = nullptr;
     QVBoxLayout *_rows = nullptr;
     QList<QRadioButton *> _radios;
 };

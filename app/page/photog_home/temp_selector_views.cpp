@@ -327,18 +327,21 @@ TempSelectorView::TempSelectorView(QWidget *parent) : QWidget(parent)
                                    Theme::css(Theme::accent())));
     new FlowLayout(12, 12, _chips);
     column->addWidget(_chips);
+    _chipsFailed = new ReadFailedView([this] { _loadCategories(); }, nullptr, true);
+    _chipsFailed->hide();
+    column->addWidget(_chipsFailed);
     _grid = new ShowcaseGrid(&ShowcaseRules::templateColumns, 40);
     column->addWidget(_grid);
+    _listFailed = new ReadFailedView([this] { changeCat(_categoryId); });
+    _listFailed->setMinimumHeight(240);
+    _listFailed->hide();
+    column->addWidget(_listFailed);
     column->addStretch();
     _stack->addWidget(showcaseScroll(content));
     _failed = new ReadFailedView([this] { _loadHome(); });
     _stack->addWidget(_failed);
 
-    HomeTemplateService().getCatList(this, [this](QList<HomeTemplateCategory> list, const CallStatus &) {
-        list.prepend(HomeTemplateCategory{0, QStringLiteral("全部")});
-        _categories = std::move(list);
-        _rebuildChips();
-    });
+    _loadCategories();
     changeCat(0);
     PhotogService().getMiniCode(this, [this](std::optional<QString> code, const CallStatus &) {
         _code = showcaseCodePicture(code);
@@ -351,6 +354,23 @@ TempSelectorView::TempSelectorView(QWidget *parent) : QWidget(parent)
 bool TempSelectorView::showsFailed() const
 {
     return _stack->currentWidget() == _failed;
+}
+
+void TempSelectorView::_loadCategories()
+{
+    HomeTemplateService().getCatList(this, [this](QList<HomeTemplateCategory> list, const CallStatus &status) {
+        if (!status.ok()) {
+            // No chips were read: the row tells so, in place of "全部" alone.
+            ReadFailedView::showErrorBar(status);
+            _chipsFailed->setStatus(status);
+            _chipsFailed->setVisible(_categories.isEmpty());
+            return;
+        }
+        list.prepend(HomeTemplateCategory{0, QStringLiteral("全部")});
+        _categories = std::move(list);
+        _chipsFailed->hide();
+        _rebuildChips();
+    });
 }
 
 void TempSelectorView::_loadHome()
@@ -370,10 +390,24 @@ void TempSelectorView::changeCat(qint64 id)
     _rebuildChips();
     // A newer category drops the answer of an older one.
     const quint64 generation = ++_listGeneration;
-    HomeTemplateService().getTempList(id, this, [this, generation](QList<HomeTemplate> list, const CallStatus &) {
+    HomeTemplateService().getTempList(id, this, [this, id, generation](QList<HomeTemplate> list,
+                                                                       const CallStatus &status) {
         if (generation != _listGeneration)
             return;
-        _templates = std::move(list);
+        _listStatus = status;
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            _listFailed->setStatus(status);
+            // The cards of the same category stay; another category's would
+            // pass for this one's.
+            if (_shownCategory != id) {
+                _templates.clear();
+                _shownCategory.reset();
+            }
+        } else {
+            _templates = std::move(list);
+            _shownCategory = id;
+        }
         _rebuildCards();
     });
 }
@@ -435,6 +469,8 @@ void TempSelectorView::_rebuildCards()
         cards << tempCard(std::move(options));
     }
     _grid->setCards(cards);
+    // With no cards read, a failed read shows as such, not as an empty grid.
+    _listFailed->setVisible(!_shownCategory && !_listStatus.ok());
 }
 
 void TempSelectorView::_refresh()

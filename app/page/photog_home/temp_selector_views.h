@@ -4,6 +4,7 @@
 #include "model/home_template.h"
 #include "model/home_template_category.h"
 #include "model/photog_home.h"
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
 #include <QList>
@@ -104,6 +105,8 @@ public:
     // The home record could not be read: the failed state in place of the ring.
     bool showsFailed() const;
     const QList<HomeTemplate> &templates() const { return _templates; }
+    // The chips' categories, "全部" first; none while no read answered.
+    const QList<HomeTemplateCategory> &categories() const { return _categories; }
     qint64 categoryId() const { return _categoryId; }
     qint64 currentTemplate() const { return _current; }
     ShowcaseGrid *grid() const { return _grid; }
@@ -118,10 +121,14 @@ private:
     // Reads the home record; the ring gives way to the cards, or to the
     // failed state when the read fails.
     void _loadHome();
+    void _loadCategories();
 
     std::optional<PhotogHome> _home;
     QList<HomeTemplateCategory> _categories;
     QList<HomeTemplate> _templates;
+    // The category `_templates` were read for; none while no read answered.
+    std::optional<qint64> _shownCategory;
+    CallStatus _listStatus = CallStatus::done();
     qint64 _categoryId = 0;
     qint64 _current = 1;
     QPixmap _code;
@@ -130,8 +137,10 @@ private:
     QStackedLayout *_stack = nullptr;
     ReadFailedView *_failed = nullptr;
     QWidget *_chips = nullptr;
+    ReadFailedView *_chipsFailed = nullptr;
     QList<QPushButton *> _chipButtons;
     ShowcaseGrid *_grid = nullptr;
+    ReadFailedView *_listFailed = nullptr;
 };
 
 // The tab "排版布局": the package and the portfolio list page layouts.
