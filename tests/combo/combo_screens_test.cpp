@@ -593,4 +593,60 @@ TEST_F(ComboScreensTest, TheCreateDialogKeepsItsNameAfterARefusal)
     EXPECT_EQ(title->text(), QStringLiteral("春日写真"));
 }
 
+// "添加规格项" lists the option groups the studio read: a read that fails
+// shows the failure with 重新加载, not "+ 自定义" alone as if there were
+// none; a failed read after a save keeps the cards shown.
+TEST_F(ComboScreensTest, TheSpecSelectorShowsAFailedReadAndKeepsItsCardsWhenAReloadFails)
+{
+    const std::optional<Combo> multi = comboTitled(QStringLiteral("复古港风写真"));
+    ASSERT_TRUE(multi);
+    auto *page = new ComboPage(*multi);
+    show(page, QSize(1318, 720));
+    ComboDetailController *editor = page->controller();
+    editor->setPermissionTest([](PermissionKey) { return true; });
+    ASSERT_TRUE(waitFor([editor] { return !editor->isLoading(); }));
+    settleRequests(100);
+    takeInfoBars(window.get());
+    const auto sawBusyBar = [this] {
+        QStringList shown;
+        return waitFor([&] { return (shown << takeInfoBars(window.get())).contains("失败：|系统繁忙"); });
+    };
+    const auto cards = [](QWidget *selector) {
+        return selector->findChildren<QFrame *>(QStringLiteral("comboSpecOption")).size();
+    };
+
+    faults().add(QStringLiteral("/combo/spec/list"), Fault::httpStatus(503));
+    ComboSpecDialogs::openSelector(page, editor, [](const ComboSpec &) {});
+    QWidget *selector = window->findChild<QWidget *>(QStringLiteral("comboSpecSelector"));
+    ASSERT_TRUE(selector);
+    ASSERT_TRUE(waitFor([selector] {
+        auto *failed = selector->findChild<ReadFailedView *>();
+        return failed && failed->isVisible();
+    }));
+    EXPECT_TRUE(sawBusyBar());
+    EXPECT_EQ(selector->findChild<ReadFailedView *>()->reason(), "系统繁忙");
+    EXPECT_EQ(selector->findChild<QPushButton *>(QStringLiteral("comboSpecCustom")), nullptr);
+    EXPECT_EQ(cards(selector), 0);
+
+    selector->findChild<ReadFailedView *>()->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    ASSERT_TRUE(waitFor([selector] { return selector->findChild<QPushButton *>(QStringLiteral("comboSpecCustom")); }));
+    const qsizetype shown = cards(selector);
+    ASSERT_GT(shown, 0);
+    EXPECT_EQ(selector->findChild<ReadFailedView *>(), nullptr);
+
+    // A new option group saved; the read after it fails.
+    selector->findChild<QPushButton *>(QStringLiteral("comboSpecCustom"))->click();
+    QWidget *name = window->findChild<QWidget *>(QStringLiteral("editSpecDialog"));
+    ASSERT_TRUE(name);
+    name->findChild<QLineEdit *>(QStringLiteral("specNameBox"))->setText(QStringLiteral("妆造"));
+    faults().add(QStringLiteral("/combo/spec/list"), Fault::httpStatus(503));
+    name->findChild<QPushButton *>(QStringLiteral("specDialogConfirm"))->click();
+    ASSERT_TRUE(waitFor([this] { return !requestLog().forPath("/combo/spec/save").isEmpty(); }));
+    EXPECT_TRUE(sawBusyBar());
+    settleRequests(100);
+    EXPECT_EQ(cards(selector), shown);
+    EXPECT_TRUE(selector->findChild<QPushButton *>(QStringLiteral("comboSpecCustom"))->isVisible());
+    EXPECT_EQ(selector->findChild<ReadFailedView *>(), nullptr);
+}
+
 } // namespace

@@ -991,6 +991,17 @@ TEST_F(PortfolioScreensTest, ViewerPagesZoomsAndKeepsItsIndex)
     args.total = 120;
     auto *viewer = new ShowcaseGalleryPage(args);
     show(viewer, QSize(1318, 720));
+    // A page that fails adds nothing and says so; the fetch after it asks
+    // for the same page.
+    takeInfoBars(page.get());
+    faults().add(QStringLiteral("/photo/combo/list"), Fault::httpStatus(503));
+    bool fetched = false;
+    viewer->loadMore([&] { fetched = true; });
+    ASSERT_TRUE(waitFor([&] { return fetched; }));
+    EXPECT_EQ(viewer->photos().size(), 50);
+    QStringList shown;
+    EXPECT_TRUE(waitFor([&] { return (shown << takeInfoBars(page.get())).contains("失败：|系统繁忙"); }))
+        << shown.join(' ').toStdString();
     requestLog().clear();
     viewer->toNext();
     EXPECT_EQ(viewer->currentIndex(), 49);

@@ -6,6 +6,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/more_button.h"
+#include "widget/read_failed_view.h"
 #include "widget/text_entry_panel.h"
 #include "widget/typing_limit.h"
 #include "widget/theme.h"
@@ -351,9 +352,25 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
         const auto reload = weak.lock();
         if (!guard || !owner || !reload)
             return;
-        owner->loadStudioSpecs([guard, owner, grid, body, reload](const QList<ComboSpec> &all, const CallStatus &) {
+        owner->loadStudioSpecs([guard, owner, grid, body, reload](const QList<ComboSpec> &all,
+                                                                  const CallStatus &status) {
             if (!guard || !owner)
                 return;
+            if (!status.ok()) {
+                ReadFailedView::showErrorBar(status);
+                // The cards of an earlier read stay; with none, the grid
+                // shows the failure, not "+ 自定义" alone.
+                if (guard->findChild<QPushButton *>(QStringLiteral("comboSpecCustom")))
+                    return;
+                clearLayout(grid, WidgetLifetime::endsNow);
+                auto *failed = new ReadFailedView([weak = std::weak_ptr<std::function<void()>>(reload)] {
+                    if (const auto again = weak.lock())
+                        (*again)();
+                });
+                failed->setStatus(status);
+                grid->addWidget(failed, 0, 0, 1, 3);
+                return;
+            }
             clearLayout(grid, WidgetLifetime::endsNow);
             int n = 0;
             for (const ComboSpec &spec : all) {

@@ -7,6 +7,7 @@
 #include "page/combo/combo_dialogs.h"
 #include "widget/photo_viewer_strip.h"
 #include "widget/photo_viewer_zoom_view.h"
+#include "widget/read_failed_view.h"
 #include "page/project/project_cover_cache.h"
 #include "platform/registry.h"
 #include "service/photo_combo_service.h"
@@ -358,7 +359,11 @@ void ShowcaseGalleryPage::loadMore(std::function<void()> done)
     }
     _fetching = true;
     QPointer<ShowcaseGalleryPage> self = this;
-    auto append = [self, done](QList<ShowcasePhoto> page) {
+    auto append = [self, done](QList<ShowcasePhoto> page, const CallStatus &status) {
+        // A failed page adds nothing and says so: the next fetch at the end
+        // asks for the same page again.
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
         if (self) {
             self->_fetching = false;
             // A photo held already (the list shifted under a deletion) is
@@ -381,10 +386,14 @@ void ShowcaseGalleryPage::loadMore(std::function<void()> done)
     const qint64 offset = _photos.size();
     if (_args.portfolio)
         PhotoPortService().getList(_args.ownerId, offset, pageSize, this,
-                                   [append](QList<PhotoPort> page, const CallStatus &) { append(showcaseGalleryBase(page)); });
+                                   [append](QList<PhotoPort> page, const CallStatus &status) {
+                                       append(showcaseGalleryBase(page), status);
+                                   });
     else
         PhotoComboService().getList(_args.ownerId, offset, pageSize, this,
-                                    [append](QList<PhotoCombo> page, const CallStatus &) { append(showcaseGalleryBase(page)); });
+                                    [append](QList<PhotoCombo> page, const CallStatus &status) {
+                                        append(showcaseGalleryBase(page), status);
+                                    });
 }
 
 void ShowcaseGalleryPage::deletePhoto()
