@@ -283,7 +283,7 @@ TEST_F(GroupDeliveryFixture, FinalUploadGoesToEveryMemberWhoPickedTheName)
     std::optional<GroupPhotoFinalUploadController::Match> match;
     QList<PhotoDraft> picks;
     GroupPhotoFinalUploadController::fetchAndMatch(group.id, chosen, context(),
-                                                   [&](const QList<PhotoDraft> &p, const auto &m) {
+                                                   [&](const QList<PhotoDraft> &p, const auto &m, const CallStatus &) {
                                                        picks = p;
                                                        match = m;
                                                    });
@@ -391,6 +391,49 @@ TEST_F(GroupDeliveryFixture, PageMatchesFinalsOnlyWithTheRightAndShowsTheDialog)
     EXPECT_EQ(OverLimitDialog::suggestedName(5, true), QStringLiteral("未匹配精修片_5.txt"));
     ASSERT_TRUE(waitFor([list] { return list->isFilled(); }));
     shot(page.get(), QStringLiteral("not_matched"));
+}
+
+// The picks are what every file is matched against: when they cannot be
+// read, no file is taken as unpicked. Nothing opens, the error bar says why,
+// and choosing the files again matches them.
+TEST_F(GroupDeliveryFixture, AFailedReadOfThePicksMatchesNoFinals)
+{
+    addPick(addMember(QStringLiteral("李同学"), 1), QStringLiteral("A.jpg"));
+    QStringList files;
+    for (const char *name : {"A_『精修』.jpg", "B.jpg"}) {
+        files << dir.filePath(QString::fromUtf8(name));
+        QFile(files.last()).open(QIODevice::WriteOnly);
+    }
+    auto *groupPage = new ProjectGroupPage(group, page.get());
+    groupPage->resize(page->size());
+    groupPage->show();
+    ASSERT_TRUE(waitFor([groupPage] { return !groupPage->controller()->isLoading(); }));
+    groupPage->controller()->setPermissionTest([](PermissionKey) { return true; });
+    settleRequests(200);
+    const struct
+    {
+        const char *how;
+        Fault fault;
+        QString reason;
+    } failures[] = {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
+                    {"malformed", Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.how);
+        takeInfoBars(page.get());
+        faults().add(QStringLiteral("/photo/draft/list/select/group"), f.fault);
+        groupPage->showUploadingDialog(files);
+        QStringList bars;
+        ASSERT_TRUE(waitFor([&] {
+            bars << takeInfoBars(page.get());
+            return bars.contains(QStringLiteral("失败：|") + f.reason);
+        })) << bars.join(QLatin1Char(' ')).toStdString();
+        settleRequests(200);
+        EXPECT_FALSE(page->findChild<UploadingDialog *>()) << "no upload of files matched against no picks";
+        EXPECT_FALSE(topDialog(page.get())) << "the loading dialog has closed";
+    }
+    groupPage->showUploadingDialog(files);
+    ASSERT_TRUE(waitFor([this] { return page->findChild<UploadingDialog *>() != nullptr; }, 8000));
+    EXPECT_EQ(page->findChild<UploadingDialog *>()->countLabel()->text(), QStringLiteral("1"));
 }
 
 // Without the right to upload finals, "批量上传精修" says so at once: no

@@ -35,11 +35,13 @@ GroupPhotoFinalUploadController::Match GroupPhotoFinalUploadController::match(co
 
 void GroupPhotoFinalUploadController::fetchAndMatch(
     qint64 groupId, const QStringList &files, QObject *context,
-    std::function<void(const QList<PhotoDraft> &picks, const Match &match)> done)
+    std::function<void(const QList<PhotoDraft> &picks, const Match &match, const CallStatus &status)> done)
 {
     PhotoDraftService().getListBySelectAndGroup(groupId, context,
-                                                [files, done](QList<PhotoDraft> picks, const CallStatus &) {
-                                                    done(picks, match(files, picks));
+                                                [files, done](QList<PhotoDraft> picks, const CallStatus &status) {
+                                                    if (!status.ok())
+                                                        return done({}, {}, status);
+                                                    done(picks, match(files, picks), status);
                                                 });
 }
 

@@ -3,6 +3,7 @@
 #include "controller/photo/photo_upload_controller.h"
 #include "model/photo_draft.h"
 #include "model/project_group.h"
+#include "service/call_status.h"
 
 #include <QHash>
 #include <QList>
@@ -29,10 +30,13 @@ public:
     };
     static Match match(const QStringList &files, const QList<PhotoDraft> &picks);
 
-    // Reads the picks of every member (an empty list on failure), then
-    // matches; `done` never runs once the context is gone.
-    static void fetchAndMatch(qint64 groupId, const QStringList &files, QObject *context,
-                              std::function<void(const QList<PhotoDraft> &picks, const Match &match)> done);
+    // Reads the picks of every member, then matches; `done` never runs once
+    // the context is gone. A failed read matches nothing: `done` gets the
+    // failed status with no picks and no match, so that no file is taken as
+    // unpicked.
+    static void fetchAndMatch(
+        qint64 groupId, const QStringList &files, QObject *context,
+        std::function<void(const QList<PhotoDraft> &picks, const Match &match, const CallStatus &status)> done);
 
     GroupPhotoFinalUploadController(QWidget *context, ProjectGroup group, Match match, QList<PhotoDraft> picks);
 

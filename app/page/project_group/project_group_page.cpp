@@ -647,10 +647,15 @@ void ProjectGroupPage::showUploadingDialog(const QStringList &files)
     const ProjectGroup group = _controller->projectGroup();
     GroupPhotoFinalUploadController::fetchAndMatch(
         group.id, files, this,
-        [self, loading, group](const QList<PhotoDraft> &picks, const GroupPhotoFinalUploadController::Match &match) {
+        [self, loading, group](const QList<PhotoDraft> &picks, const GroupPhotoFinalUploadController::Match &match,
+                               const CallStatus &status) {
             ViewUtil::hideLoading(loading);
             if (!self)
                 return;
+            // Without the picks no file can be matched: nothing opens, and
+            // the user may choose the files again.
+            if (!status.ok())
+                return ReadFailedView::showErrorBar(status);
             Lease<GroupPhotoFinalUploadController> lease;
             GroupPhotoFinalUploadController *c = Registry::shared().findOrLease(
                 lease, Registry::tagFor(QString::number(group.id)), self.data(), group, match, picks);
