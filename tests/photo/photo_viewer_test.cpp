@@ -384,13 +384,36 @@ TEST_F(PhotoViewerTest, LoadsMoreOnePageAtATimeWithTheListsFilter)
             EXPECT_EQ(page->controller()->count(), 4);
             EXPECT_TRUE(page->nextArrow()->isVisibleTo(page));
         }
-        // A failed page appends nothing and lets the next arrival ask again.
-        faults().add(QString::fromLatin1(c.path), Fault::httpStatus(503));
+        // A failed or unreadable page appends nothing, says so on the error
+        // bar, and lets the next arrival ask for the same offset again.
+        const int held = page->controller()->count();
+        const struct
+        {
+            Fault fault;
+            QString reason;
+        } failures[] = {{Fault::httpStatus(503), QStringLiteral("系统繁忙")},
+                        {Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
+        int asked = 1;
+        for (const auto &f : failures) {
+            takeInfoBars();
+            faults().add(QString::fromLatin1(c.path), f.fault);
+            emit page->strip()->reachedEnd();
+            QStringList bars;
+            EXPECT_TRUE(waitFor([&] {
+                bars << takeInfoBars();
+                return bars.contains(QStringLiteral("失败：|") + f.reason);
+            })) << bars.join(QLatin1Char(' ')).toStdString();
+            settle();
+            EXPECT_EQ(requestsTo(QString::fromLatin1(c.path)), ++asked);
+            EXPECT_EQ(page->controller()->count(), held);
+            EXPECT_FALSE(page->controller()->isLoadingMore());
+            EXPECT_FALSE(topDialog(page));
+        }
         page->controller()->loadMore();
         settle();
-        page->controller()->loadMore();
-        settle();
-        EXPECT_EQ(requestsTo(QString::fromLatin1(c.path)), 3);
+        EXPECT_EQ(requestsTo(QString::fromLatin1(c.path)), ++asked);
+        EXPECT_EQ(viewerQuery(wire(lastRequest(QString::fromLatin1(c.path))), QStringLiteral("offset")),
+                  QString::number(held));
         closePage();
         requestLog().clear();
     }

@@ -13,6 +13,7 @@
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QCoreApplication>
@@ -158,30 +159,37 @@ void PhotoGalleryController::loadMore(std::function<void()> done)
     const qint64 offset = _photos.size();
     switch (_args.kind) {
     case PhotoViewerKind::trailers:
-        PhotoTrailerService().getList(pid, offset, kPageSize, this, [this](QList<PhotoTrailer> page, const CallStatus &) {
-            _appendPage(galleryShared(page));
-        });
+        PhotoTrailerService().getList(pid, offset, kPageSize, this,
+                                      [this](QList<PhotoTrailer> page, const CallStatus &status) {
+                                          _appendPage(galleryShared(page), status);
+                                      });
         break;
     case PhotoViewerKind::drafts:
         PhotoDraftService().getList(pid, offset, kPageSize, _args.folder ? _args.folder->id : 0, this,
-                                    [this](QList<PhotoDraft> page, const CallStatus &) { _appendPage(galleryShared(page)); });
+                                    [this](QList<PhotoDraft> page, const CallStatus &status) {
+                                        _appendPage(galleryShared(page), status);
+                                    });
         break;
     case PhotoViewerKind::picks:
         PhotoDraftService().getListBySelect(pid, offset, kPageSize, _args.tagName, this,
-                                            [this](QList<PhotoDraft> page, const CallStatus &) {
-                                                _appendPage(galleryShared(page));
+                                            [this](QList<PhotoDraft> page, const CallStatus &status) {
+                                                _appendPage(galleryShared(page), status);
                                             });
         break;
     case PhotoViewerKind::finals:
-        PhotoFinalService().getList(pid, offset, this, [this](QList<PhotoFinal> page, const CallStatus &) {
-            _appendPage(galleryShared(page));
+        PhotoFinalService().getList(pid, offset, this, [this](QList<PhotoFinal> page, const CallStatus &status) {
+            _appendPage(galleryShared(page), status);
         });
         break;
     }
 }
 
-void PhotoGalleryController::_appendPage(const PhotoRecords &page)
+void PhotoGalleryController::_appendPage(const PhotoRecords &page, const CallStatus &status)
 {
+    // A failed page adds nothing and says so: the photos held stay, and the
+    // next request asks for the same offset again.
+    if (!status.ok())
+        ReadFailedView::showErrorBar(status);
     // A photo deleted or uploaded meanwhile shifts the backend's offsets:
     // one already held is not listed twice.
     QSet<qint64> held;

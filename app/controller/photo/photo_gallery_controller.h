@@ -3,6 +3,7 @@
 #include "controller/photo/photo_record.h"
 #include "model/photo_draft_folder.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QString>
@@ -81,7 +82,8 @@ public:
 
     // The next page of the kind from offset = photos held, appended. While
     // one is under way nothing more is asked; `done` (never after this
-    // controller is gone) runs when the page under way has ended.
+    // controller is gone) runs when the page under way has ended. A failed
+    // page shows the error bar and leaves the list as it was.
     void loadMore(std::function<void()> done = {});
 
     // Deletes the photo on the backend after a permission check (the caller
@@ -111,7 +113,7 @@ private:
     bool _mayWrite() const;
     void _mark(const PhotoRecordPtr &photo, Mark mark);
     void _replaceDraft(const PhotoDraft &answer, Mark mark);
-    void _appendPage(const PhotoRecords &page);
+    void _appendPage(const PhotoRecords &page, const CallStatus &status);
 
     PhotoGalleryArgs _args;
     PhotoRecords _photos;
