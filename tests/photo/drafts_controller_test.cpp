@@ -5,10 +5,13 @@
 #include "platform/events.h"
 #include "platform/event_bus.h"
 #include "platform/registry.h"
+#include "page/photo/draft_folder_bar.h"
 #include "routes/draft_seed.h"
+#include "widget/read_failed_view.h"
 #include "widget/info_bar.h"
 #include "widget/view_util.h"
 
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QUrlQuery>
 #include <QVariantMap>
@@ -42,6 +45,7 @@ protected:
     void TearDown() override
     {
         leases.clear();
+        details.clear();
         ViewUtil::setGlobalContext(nullptr);
         window.reset();
         ServiceFixture::TearDown();
@@ -58,6 +62,16 @@ protected:
         controller->setPermissionTest([this](PermissionKey) { return permitted; });
         settleRequests(250);
         return controller;
+    }
+
+    // The project's page controller, leased as the page leases it, until the test ends.
+    ProjectDetailController *openDetail(qint64 pid)
+    {
+        Project project;
+        project.id = pid;
+        details.push_back(std::make_unique<Lease<ProjectDetailController>>(Registry::shared().leaseTagged<ProjectDetailController>(
+            ProjectDetailController::tagOf(pid), window.get(), project)));
+        return details.back()->get();
     }
 
     QList<LoggedRequest> lists() { return requestLog().forPath(QStringLiteral("/photo/draft/list/all")); }
@@ -80,6 +94,18 @@ protected:
         return -1;
     }
     QStringList takeBars() { return takeInfoBars(window.get()); }
+    // Waits for the error bar of a failed read with this reason.
+    bool awaitErrorBar(const QString &reason)
+    {
+        QStringList bars;
+        const bool seen = waitFor([&] {
+            bars << takeBars();
+            return bars.contains(QStringLiteral("失败：|") + reason);
+        });
+        if (!seen)
+            ADD_FAILURE() << bars.join(QLatin1Char(' ')).toStdString();
+        return seen;
+    }
     static PhotoDraft uploaded(qint64 id, qint64 pid, std::optional<qint64> folder)
     {
         PhotoDraft d;
@@ -97,6 +123,7 @@ protected:
 
     std::unique_ptr<QWidget> window;
     std::vector<std::unique_ptr<Lease<WaitSelectController>>> leases;
+    std::vector<std::unique_ptr<Lease<ProjectDetailController>>> details;
     bool permitted = true;
 };
 
@@ -196,11 +223,7 @@ TEST_F(DraftsControllerTest, UploadsAreShownInTheirFolderAndCountedOnce)
 TEST_F(DraftsControllerTest, CountsOfThePageAgreeWhileUploadsCome)
 {
     const qint64 pid = makeProject(12);
-    Project project;
-    project.id = pid;
-    auto detail = std::make_unique<Lease<ProjectDetailController>>(
-        Registry::shared().leaseTagged<ProjectDetailController>(ProjectDetailController::tagOf(pid), window.get(), project));
-    ProjectDetailController *d = detail->get();
+    ProjectDetailController *d = openDetail(pid);
     ASSERT_TRUE(waitFor([d] { return d->project().draftPhotoCount == 12; }, 5000));
     WaitSelectController *c = open(pid);
     const PhotoDraftFolder folder = c->folders().at(1);
@@ -445,6 +468,115 @@ TEST_F(DraftsControllerTest, FolderWritesKeepTheBarInStep)
     EXPECT_EQ(c->currentFolderId(), 0);
     EXPECT_TRUE(c->selectedIds().isEmpty());
     EXPECT_EQ(c->count(), 20);
+}
+
+// A busy backend and an answer the client cannot read.
+struct DraftsReadFailure
+{
+    const char *how;
+    Fault fault;
+    QString reason;
+};
+
+QList<DraftsReadFailure> draftsReadFailures()
+{
+    return {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
+            {"malformed", Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
+}
+
+ReadFailedView *shownFailure(const QWidget *root)
+{
+    for (ReadFailedView *view : root->findChildren<ReadFailedView *>())
+        if (view->isVisible())
+            return view;
+    return nullptr;
+}
+
+// A failed reload of the folders keeps the bar's folders and the folder on
+// view with its photos; only the error bar tells.
+TEST_F(DraftsControllerTest, AFailedFolderReloadKeepsTheBarAndTheFolderOnView)
+{
+    const qint64 pid = makeProject(20);
+    WaitSelectController *c = open(pid);
+    DraftFolderBar bar(c, window.get());
+    bar.show();
+    c->changeFolder(c->folders().at(2));
+    settleRequests(250);
+    const QList<PhotoDraftFolder> before = c->folders();
+    const qint64 shown = c->currentFolderId();
+    const int held = c->count();
+    ASSERT_GT(held, 0);
+    for (const DraftsReadFailure &f : draftsReadFailures()) {
+        SCOPED_TRACE(f.how);
+        takeBars();
+        requestLog().clear();
+        faults().add(QStringLiteral("/photo/draft/folder/list"), f.fault);
+        c->loadFolders();
+        ASSERT_TRUE(awaitErrorBar(f.reason));
+        settleRequests(250);
+        ASSERT_EQ(c->folders().size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(c->folders().at(i).id, before.at(i).id);
+            EXPECT_EQ(c->folders().at(i).photoCount, before.at(i).photoCount);
+            ASSERT_TRUE(bar.pillAt(i));
+            EXPECT_TRUE(bar.pillAt(i)->isVisible());
+        }
+        EXPECT_EQ(c->currentFolderId(), shown);
+        EXPECT_TRUE(lists().isEmpty()) << "the photos of the folder on view are not read again";
+        EXPECT_EQ(c->count(), held);
+        EXPECT_FALSE(shownFailure(&bar));
+    }
+}
+
+// With no folders read, the bar shows the failed state in place of a bar
+// of "全部" alone, and "重新加载" reads the folders.
+TEST_F(DraftsControllerTest, AFolderBarWithNoFoldersReadShowsTheFailure)
+{
+    const qint64 pid = makeProject(20);
+    for (const DraftsReadFailure &f : draftsReadFailures()) {
+        SCOPED_TRACE(f.how);
+        faults().add(QStringLiteral("/photo/draft/folder/list"), f.fault);
+        WaitSelectController *c = open(pid);
+        DraftFolderBar bar(c, window.get());
+        bar.show();
+        ASSERT_TRUE(waitFor([&] { return shownFailure(&bar) != nullptr; }));
+        EXPECT_EQ(shownFailure(&bar)->reason(), f.reason);
+        EXPECT_FALSE(bar.pillAt(0)) << "no bar of 全部 alone";
+        EXPECT_EQ(c->count(), 20) << "the drafts are listed all the same";
+        auto *again = shownFailure(&bar)->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->text(), QStringLiteral("重新加载"));
+        again->click();
+        ASSERT_TRUE(waitFor([&] { return bar.pillAt(3) && bar.pillAt(0)->isVisible(); }));
+        EXPECT_FALSE(shownFailure(&bar));
+        leases.clear();
+        takeBars();
+    }
+}
+
+// Quick extraction works from the picks: a failed read of them opens no
+// tool on an empty list.
+TEST_F(DraftsControllerTest, QuickExtractionOpensOnlyOnPicksRead)
+{
+    const qint64 pid = makeProject(20);
+    ProjectDetailController *d = openDetail(pid);
+    ASSERT_TRUE(waitFor([d] { return d->project().draftPhotoSelectCount > 0; }, 5000));
+    WaitSelectController *c = open(pid);
+    std::optional<QList<PhotoDraft>> opened;
+    const auto open = [&opened](const QList<PhotoDraft> &picks) { opened = picks; };
+    for (const DraftsReadFailure &f : draftsReadFailures()) {
+        SCOPED_TRACE(f.how);
+        takeBars();
+        faults().add(QStringLiteral("/photo/draft/list/select"), f.fault);
+        c->quickExtraction(open);
+        ASSERT_TRUE(awaitErrorBar(f.reason));
+        settleRequests(250);
+        EXPECT_FALSE(opened.has_value());
+    }
+    c->quickExtraction(open);
+    ASSERT_TRUE(waitFor([&] { return opened.has_value(); }));
+    EXPECT_EQ(opened->size(), d->project().draftPhotoSelectCount);
+    leases.clear();
 }
 
 TEST_F(DraftsControllerTest, MarksChangeTheRecordsInPlaceAndNeedThePermission)

@@ -8,6 +8,7 @@
 #include "service/photo_draft_service.h"
 #include "service/project_service.h"
 #include "service/write_outcome.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QTimer>
@@ -129,9 +130,20 @@ void WaitSelectController::loadFolders(Finished done)
 {
     const quint64 generation = ++_foldersGeneration;
     PhotoDraftFolderService().getList(
-        pid(), this, [this, generation, done = std::move(done)](QList<PhotoDraftFolder> list, const CallStatus &) {
+        pid(), this, [this, generation, done = std::move(done)](QList<PhotoDraftFolder> list, const CallStatus &status) {
             if (generation != _foldersGeneration)
                 return;
+            if (!status.ok()) {
+                // The folders shown stay, and so does the folder on view; a bar
+                // with none read yet shows the failed state.
+                _foldersFailure = status;
+                ReadFailedView::showErrorBar(status);
+                emit foldersChanged();
+                if (done)
+                    done();
+                return;
+            }
+            _foldersFailure.reset();
             PhotoDraftFolder all;
             all.id = kAllFolderId;
             all.projectId = pid();
@@ -477,8 +489,12 @@ void WaitSelectController::quickExtraction(std::function<void(const QList<PhotoD
     }
     const DialogHandle loading = ViewUtil::showLoading();
     PhotoDraftService().getListBySelect(pid(), 0, kExtractionLimit, std::nullopt, this,
-                                        [loading, open = std::move(open)](QList<PhotoDraft> picks, const CallStatus &) {
+                                        [loading, open = std::move(open)](QList<PhotoDraft> picks, const CallStatus &status) {
                                             ViewUtil::hideLoading(loading);
+                                            // Without the picks there is nothing to extract by:
+                                            // the tool does not open on an empty list.
+                                            if (!status.ok())
+                                                return ReadFailedView::showErrorBar(status);
                                             if (open)
                                                 open(picks);
                                         });

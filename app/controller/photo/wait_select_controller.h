@@ -3,6 +3,7 @@
 #include "controller/main/permission_keys.h"
 #include "controller/photo/photo_tab_controller.h"
 #include "model/photo_draft_folder.h"
+#include "service/call_status.h"
 #include "widget/confirmation.h"
 
 #include <QList>
@@ -56,7 +57,10 @@ public:
     // The count the viewer pages up to: the folder's, else the project's drafts.
     qint64 totalCount() const;
 
+    // A failed read keeps the folders and the folder on view as they were.
     void loadFolders(Finished done = {});
+    // The status of the last folders read when it failed; none once one came.
+    const std::optional<CallStatus> &foldersFailure() const { return _foldersFailure; }
     void changeFolder(const PhotoDraftFolder &folder);
     void addFolder(const QString &name);
     void updateCat(qint64 id, const QString &title);
@@ -94,7 +98,7 @@ public:
     void removeSelected();
 
     // Quick extraction: the checks in order, then the picks; `open` gets
-    // them (the tool's dialog).
+    // them (the tool's dialog), never after a failed read of them.
     void quickExtraction(std::function<void(const QList<PhotoDraft> &)> open);
 
 signals:
@@ -116,6 +120,7 @@ private:
     QList<PhotoDraftFolder> _folders;
     std::optional<PhotoDraftFolder> _currentFolder;
     quint64 _foldersGeneration = 0;
+    std::optional<CallStatus> _foldersFailure;
     QSet<qint64> _countedUploads;
     // Deleted here: a page asked before the deletion does not bring them back.
     QSet<qint64> _removedIds;

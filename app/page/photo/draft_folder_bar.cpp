@@ -5,6 +5,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/read_failed_view.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -152,6 +153,19 @@ void DraftFolderBar::rebuild()
     if (!_controller)
         return;
     const QList<PhotoDraftFolder> &folders = _controller->folders();
+    // No folders read: the bar says the read failed, not that there are none.
+    if (folders.isEmpty() && _controller->foldersFailure()) {
+        auto *failed = new ReadFailedView(
+            [controller = _controller] {
+                if (controller)
+                    controller->loadFolders();
+            },
+            this, true);
+        failed->setStatus(*_controller->foldersFailure());
+        layout()->addWidget(failed);
+        updateGeometry();
+        return;
+    }
     const qint64 current = _controller->currentFolderId();
     for (int i = 0; i < folders.size(); ++i) {
         const PhotoDraftFolder &f = folders[i];
