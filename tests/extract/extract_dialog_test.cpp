@@ -15,8 +15,10 @@
 #include "platform/overlay_host.h"
 #include "platform/stored_keys.h"
 #include "support/fake_file_dialogs.h"
+#include "support/read_failures.h"
 #include "support/service_fixture.h"
 #include "utils/file/safe_file_writer.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -209,6 +211,42 @@ TEST_F(ExtractDialogFixture, GroupExtractsEveryMembersPicksAndTellsTheBackend)
     const auto status = standIn().database().scalar(
         QStringLiteral("SELECT COUNT(*) FROM projects WHERE group_id = ? AND status = 4"), {group.id});
     EXPECT_GE(status->toInt(), 1);
+}
+
+// Picks that could not be read are not "no files to extract": the names
+// pane shows the failure with "重新加载", and a run is refused with the
+// error bar until they are read.
+TEST_F(ExtractDialogFixture, GroupPicksThatFailToLoadShowTheFailureNotNoFiles)
+{
+    for (const test::ReadFailure &f : test::readFailures()) {
+        SCOPED_TRACE(f.how);
+        faults().add(QStringLiteral("/photo/draft/list/select/group"), f.fault);
+        auto *dialog = new GroupFilterDialog(doneGroup(), {});
+        const DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog);
+        GroupFilterController *c = dialog->controller();
+        c->setPermissionTest([](PermissionKey) { return true; });
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(page.get()); }, f.reason));
+        ReadFailedView *failed = dialog->findChild<ReadFailedView *>();
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_EQ(failed->reason(), f.reason);
+        EXPECT_EQ(dialog->namesHeader()->text(), QStringLiteral("待分片文件名"));
+        c->setSrcPath(lib);
+        ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+        EXPECT_FALSE(c->startGroup());
+        EXPECT_EQ(c->status(), FilterBaseController::idle);
+        EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("失败：|") + f.reason});
+
+        auto *again = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->text(), QStringLiteral("重新加载"));
+        again->click();
+        ASSERT_TRUE(waitFor([c] { return !c->isLoading() && c->nameList().size() == 3; }, 8000));
+        EXPECT_EQ(dialog->namesHeader()->text(), QStringLiteral("待分片文件名(3)"));
+        EXPECT_FALSE(failed->isVisible());
+        handle.close();
+        QApplication::processEvents();
+    }
 }
 
 TEST_F(ExtractDialogFixture, GroupNeedsTheRightAndRefusesMovingFromAShare)

@@ -4,6 +4,7 @@
 // in-process stand-in, with pictures of every screen (build/shots/).
 
 #include "support/fake_file_dialogs.h"
+#include "support/read_failures.h"
 #include "support/top_dialog.h"
 #include "support/service_fixture.h"
 
@@ -410,23 +411,12 @@ TEST_F(GroupDeliveryFixture, AFailedReadOfThePicksMatchesNoFinals)
     ASSERT_TRUE(waitFor([groupPage] { return !groupPage->controller()->isLoading(); }));
     groupPage->controller()->setPermissionTest([](PermissionKey) { return true; });
     settleRequests(200);
-    const struct
-    {
-        const char *how;
-        Fault fault;
-        QString reason;
-    } failures[] = {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
-                    {"malformed", Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
-    for (const auto &f : failures) {
+    for (const test::ReadFailure &f : test::readFailures()) {
         SCOPED_TRACE(f.how);
         takeInfoBars(page.get());
         faults().add(QStringLiteral("/photo/draft/list/select/group"), f.fault);
         groupPage->showUploadingDialog(files);
-        QStringList bars;
-        ASSERT_TRUE(waitFor([&] {
-            bars << takeInfoBars(page.get());
-            return bars.contains(QStringLiteral("失败：|") + f.reason);
-        })) << bars.join(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(page.get()); }, f.reason));
         settleRequests(200);
         EXPECT_FALSE(page->findChild<UploadingDialog *>()) << "no upload of files matched against no picks";
         EXPECT_FALSE(topDialog(page.get())) << "the loading dialog has closed";

@@ -1,3 +1,4 @@
+#include "support/read_failures.h"
 #include "support/service_fixture.h"
 
 #include "controller/photo/wait_select_controller.h"
@@ -94,18 +95,6 @@ protected:
         return -1;
     }
     QStringList takeBars() { return takeInfoBars(window.get()); }
-    // Waits for the error bar of a failed read with this reason.
-    bool awaitErrorBar(const QString &reason)
-    {
-        QStringList bars;
-        const bool seen = waitFor([&] {
-            bars << takeBars();
-            return bars.contains(QStringLiteral("失败：|") + reason);
-        });
-        if (!seen)
-            ADD_FAILURE() << bars.join(QLatin1Char(' ')).toStdString();
-        return seen;
-    }
     static PhotoDraft uploaded(qint64 id, qint64 pid, std::optional<qint64> folder)
     {
         PhotoDraft d;
@@ -470,20 +459,6 @@ TEST_F(DraftsControllerTest, FolderWritesKeepTheBarInStep)
     EXPECT_EQ(c->count(), 20);
 }
 
-// A busy backend and an answer the client cannot read.
-struct DraftsReadFailure
-{
-    const char *how;
-    Fault fault;
-    QString reason;
-};
-
-QList<DraftsReadFailure> draftsReadFailures()
-{
-    return {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
-            {"malformed", Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
-}
-
 ReadFailedView *shownFailure(const QWidget *root)
 {
     for (ReadFailedView *view : root->findChildren<ReadFailedView *>())
@@ -506,13 +481,13 @@ TEST_F(DraftsControllerTest, AFailedFolderReloadKeepsTheBarAndTheFolderOnView)
     const qint64 shown = c->currentFolderId();
     const int held = c->count();
     ASSERT_GT(held, 0);
-    for (const DraftsReadFailure &f : draftsReadFailures()) {
+    for (const test::ReadFailure &f : test::readFailures()) {
         SCOPED_TRACE(f.how);
         takeBars();
         requestLog().clear();
         faults().add(QStringLiteral("/photo/draft/folder/list"), f.fault);
         c->loadFolders();
-        ASSERT_TRUE(awaitErrorBar(f.reason));
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeBars(); }, f.reason));
         settleRequests(250);
         ASSERT_EQ(c->folders().size(), before.size());
         for (int i = 0; i < before.size(); ++i) {
@@ -533,7 +508,7 @@ TEST_F(DraftsControllerTest, AFailedFolderReloadKeepsTheBarAndTheFolderOnView)
 TEST_F(DraftsControllerTest, AFolderBarWithNoFoldersReadShowsTheFailure)
 {
     const qint64 pid = makeProject(20);
-    for (const DraftsReadFailure &f : draftsReadFailures()) {
+    for (const test::ReadFailure &f : test::readFailures()) {
         SCOPED_TRACE(f.how);
         faults().add(QStringLiteral("/photo/draft/folder/list"), f.fault);
         WaitSelectController *c = open(pid);
@@ -564,12 +539,12 @@ TEST_F(DraftsControllerTest, QuickExtractionOpensOnlyOnPicksRead)
     WaitSelectController *c = open(pid);
     std::optional<QList<PhotoDraft>> opened;
     const auto open = [&opened](const QList<PhotoDraft> &picks) { opened = picks; };
-    for (const DraftsReadFailure &f : draftsReadFailures()) {
+    for (const test::ReadFailure &f : test::readFailures()) {
         SCOPED_TRACE(f.how);
         takeBars();
         faults().add(QStringLiteral("/photo/draft/list/select"), f.fault);
         c->quickExtraction(open);
-        ASSERT_TRUE(awaitErrorBar(f.reason));
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeBars(); }, f.reason));
         settleRequests(250);
         EXPECT_FALSE(opened.has_value());
     }

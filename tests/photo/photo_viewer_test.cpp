@@ -3,6 +3,7 @@
 // and its screens with the details panel open and closed.
 
 #include "project/project_page_fixture.h"
+#include "support/read_failures.h"
 
 #include "demo_data.h"
 
@@ -387,22 +388,13 @@ TEST_F(PhotoViewerTest, LoadsMoreOnePageAtATimeWithTheListsFilter)
         // A failed or unreadable page appends nothing, says so on the error
         // bar, and lets the next arrival ask for the same offset again.
         const int held = page->controller()->count();
-        const struct
-        {
-            Fault fault;
-            QString reason;
-        } failures[] = {{Fault::httpStatus(503), QStringLiteral("系统繁忙")},
-                        {Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
         int asked = 1;
-        for (const auto &f : failures) {
+        for (const test::ReadFailure &f : test::readFailures()) {
+            SCOPED_TRACE(f.how);
             takeInfoBars();
             faults().add(QString::fromLatin1(c.path), f.fault);
             emit page->strip()->reachedEnd();
-            QStringList bars;
-            EXPECT_TRUE(waitFor([&] {
-                bars << takeInfoBars();
-                return bars.contains(QStringLiteral("失败：|") + f.reason);
-            })) << bars.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(); }, f.reason));
             settle();
             EXPECT_EQ(requestsTo(QString::fromLatin1(c.path)), ++asked);
             EXPECT_EQ(page->controller()->count(), held);

@@ -6,6 +6,7 @@
 #include "model/project_group.h"
 #include "service/photo_draft_service.h"
 #include "service/project_group_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QCoreApplication>
@@ -28,7 +29,20 @@ void GroupFilterController::onInit()
 
 void GroupFilterController::initNameList()
 {
-    PhotoDraftService().getListBySelectAndGroup(_groupId, this, [this](QList<PhotoDraft> photos, const CallStatus &) {
+    if (!_isLoading) {
+        _isLoading = true;
+        emit changed();
+    }
+    PhotoDraftService().getListBySelectAndGroup(_groupId, this, [this](QList<PhotoDraft> photos, const CallStatus &status) {
+        _isLoading = false;
+        if (!status.ok()) {
+            // The names read before stay; with none, the pane shows the failure.
+            _namesFailure = status;
+            ReadFailedView::showErrorBar(status);
+            emit changed();
+            return;
+        }
+        _namesFailure.reset();
         _picks.clear();
         QStringList names;
         for (const PhotoDraft &photo : std::as_const(photos)) {
@@ -39,7 +53,6 @@ void GroupFilterController::initNameList()
                 names.append(photo.originalName);
         }
         std::sort(names.begin(), names.end());
-        _isLoading = false;
         setNames(names);
     });
 }
@@ -63,6 +76,11 @@ bool GroupFilterController::startGroup()
     }
     if (!allowed) {
         ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
+        return false;
+    }
+    // Picks never read are not "no files to extract".
+    if (_namesFailure && nameList().isEmpty()) {
+        ReadFailedView::showErrorBar(*_namesFailure);
         return false;
     }
     return start();

@@ -2,6 +2,7 @@
 
 #include "controller/tools/filter_base_controller.h"
 #include "platform/declared_name.h"
+#include "service/call_status.h"
 
 #include <functional>
 
@@ -27,8 +28,11 @@ public:
     bool distinct() const { return _distinct; }
     qint64 groupId() const { return _groupId; }
     void changeDistinct(bool value);
-    // Loads the picks of every member; a failed load leaves the list empty.
+    // Loads the picks of every member; a failed load keeps the names as
+    // they were and shows the error bar.
     void initNameList();
+    // The status of the last load of the picks when it failed; none once one came.
+    const std::optional<CallStatus> &namesFailure() const { return _namesFailure; }
     // Checks "filterPhoto", then starts.
     bool startGroup();
 
@@ -45,6 +49,7 @@ private:
     QString _groupTitle;
     QList<ExtractionPick> _picks;
     bool _isLoading = true;
+    std::optional<CallStatus> _namesFailure;
     bool _distinct = false;
     std::function<bool(PermissionKey)> _permissionTest;
 };

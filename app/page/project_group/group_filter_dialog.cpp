@@ -24,6 +24,17 @@ bool GroupFilterDialog::isLoadingNames() const
     return controller() && controller()->isLoading();
 }
 
+std::optional<CallStatus> GroupFilterDialog::namesFailure() const
+{
+    return controller() ? controller()->namesFailure() : std::nullopt;
+}
+
+void GroupFilterDialog::reloadNames()
+{
+    if (controller())
+        controller()->initNameList();
+}
+
 void GroupFilterDialog::startRun()
 {
     if (controller())

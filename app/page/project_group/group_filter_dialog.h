@@ -25,6 +25,8 @@ public:
 
 protected:
     bool isLoadingNames() const override;
+    std::optional<CallStatus> namesFailure() const override;
+    void reloadNames() override;
     void startRun() override;
     void refresh() override;
 

@@ -8,6 +8,7 @@
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -182,6 +183,8 @@ QWidget *FilterDialogBase::_namesPanel()
     _names = filterList();
     _names->setObjectName(QStringLiteral("filterNames"));
     _namesBody->addWidget(_names);
+    _namesFailed = new ReadFailedView([this] { reloadNames(); });
+    _namesBody->addWidget(_namesFailed);
     _footer = new QPushButton;
     _footer->setObjectName(QStringLiteral("filterUnmatchedFooter"));
     _footer->setCursor(Qt::PointingHandCursor);
@@ -433,8 +436,13 @@ void FilterDialogBase::refresh()
     if (c.status() != FilterBaseController::running)
         _closeQuestion.close();
     _work->setCurrentIndex(showsPanes() ? 1 : 0);
-    _namesHeader->setText(QStringLiteral("待分片文件名(%1)").arg(c.nameList().size()));
-    _namesBody->setCurrentIndex(isLoadingNames() ? 0 : 1);
+    // Names never read are shown as a failed read, not as none.
+    const std::optional<CallStatus> failure = c.nameList().isEmpty() ? namesFailure() : std::nullopt;
+    _namesHeader->setText(failure ? QStringLiteral("待分片文件名")
+                                  : QStringLiteral("待分片文件名(%1)").arg(c.nameList().size()));
+    if (failure)
+        _namesFailed->setStatus(*failure);
+    _namesBody->setCurrentIndex(isLoadingNames() ? 0 : failure ? 2 : 1);
     _setList(_names, c.nameList(), _shownNames);
     const int unmatched = int(c.unmatched().size());
     _footer->setVisible(!c.nameList().isEmpty() && !c.srcPath().isEmpty() && !c.isScanning() && unmatched > 0);

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 #include "widget/my_floating_dialog.h"
 
 #include <QPointer>
 #include <QStringList>
+
+#include <optional>
 
 class QAbstractButton;
 class QCheckBox;
@@ -19,6 +22,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class FilterBaseController;
+class ReadFailedView;
 
 // The frame both extraction dialogs share ("快速分片", at most 1060 x 660):
 // the names and matches on the left, the settings and the run on the right.
@@ -63,6 +67,9 @@ protected:
     virtual QWidget *makeImportScreen() { return nullptr; }
     virtual bool showsPanes() const { return true; }
     virtual bool isLoadingNames() const { return false; }
+    // The failed read of the names, when none were read; "重新加载" runs `reloadNames`.
+    virtual std::optional<CallStatus> namesFailure() const { return std::nullopt; }
+    virtual void reloadNames() {}
     virtual bool hasPhotoList() const { return true; }
     virtual void startRun();
     // Room in the header's right end and beside the names pane's header.
@@ -87,6 +94,7 @@ private:
     QWidget *_namesExtra = nullptr;
     QLabel *_namesHeader = nullptr;
     QStackedWidget *_namesBody = nullptr;
+    ReadFailedView *_namesFailed = nullptr;
     QListWidget *_names = nullptr;
     QPushButton *_footer = nullptr;
     QStackedWidget *_matchBody = nullptr;
