@@ -5,6 +5,7 @@
 // screens rendered to PNG.
 
 #include "project/project_page_fixture.h"
+#include "support/read_failures.h"
 
 #include "routes/draft_seed.h"
 
@@ -21,6 +22,7 @@
 #include "service/photo_draft_service.h"
 #include "widget/message_dialog.h"
 #include "widget/my_drop_down_button.h"
+#include "widget/read_failed_view.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -788,6 +790,38 @@ TEST_F(OnsitePageTest, TheSlideshowLoadsAllDraftsPlaysPausesAndDrawsEachEffect)
 
     play->closeButton()->click();
     EXPECT_NE(router->currentPage(), play);
+}
+
+// A slideshow whose drafts could not be read says so, with "重新加载",
+// instead of "没有任何照片可以播放"; the retry plays them.
+TEST_F(OnsitePageTest, TheSlideshowShowsAFailedReadNotNoPhotos)
+{
+    const Project project = onsiteProject(6);
+    for (const test::ReadFailure &f : test::readFailures()) {
+        SCOPED_TRACE(f.how);
+        takeInfoBars();
+        faults().add(QStringLiteral("/photo/draft/list/all"), f.fault);
+        ASSERT_TRUE(ProjectLocalPlayPage::open(project));
+        auto *play = qobject_cast<ProjectLocalPlayPage *>(router->currentPage());
+        ASSERT_TRUE(play);
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(); }, f.reason));
+        auto *failed = play->findChild<ReadFailedView *>();
+        ASSERT_TRUE(failed);
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_EQ(failed->reason(), f.reason);
+        EXPECT_FALSE(play->isLoading());
+        EXPECT_FALSE(play->isAdvancing());
+        EXPECT_TRUE(play->closeButton()->isVisible());
+        auto *again = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->text(), QStringLiteral("重新加载"));
+        again->click();
+        ASSERT_TRUE(waitFor([play] { return play->photos().size() == 6; }));
+        EXPECT_FALSE(failed->isVisible());
+        EXPECT_TRUE(play->isAdvancing());
+        play->closeButton()->click();
+        EXPECT_NE(router->currentPage(), play);
+    }
 }
 
 } // namespace vantrel::standin

@@ -7,6 +7,7 @@
 #include "widget/cached_image/cached_image_reader.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 
 #include <QDebug>
@@ -70,6 +71,8 @@ ProjectLocalPlayPage::ProjectLocalPlayPage(Project project, QWidget *parent)
     connect(_move, &QVariantAnimation::finished, this, &ProjectLocalPlayPage::_settled);
 
     _ring = new ProgressRing(36, this);
+    _failedView = new ReadFailedView([this] { _loadPhotos(); }, this);
+    _failedView->hide();
     _close = new QToolButton(this);
     _close->setObjectName(QStringLiteral("playClose"));
     _close->setText(QStringLiteral("\u2715"));
@@ -134,7 +137,19 @@ QString ProjectLocalPlayPage::effect() const
 
 void ProjectLocalPlayPage::_loadPhotos()
 {
-    PhotoDraftService().getList(_project.id, 0, kLimit, 0, this, [this](QList<PhotoDraft> photos, const CallStatus &) {
+    _loading = true;
+    _failedView->hide();
+    _updateControls();
+    PhotoDraftService().getList(_project.id, 0, kLimit, 0, this, [this](QList<PhotoDraft> photos, const CallStatus &status) {
+        if (!status.ok()) {
+            // A read that failed is not "no photos to play".
+            _loading = false;
+            _failedView->setStatus(status);
+            _failedView->show();
+            ReadFailedView::showErrorBar(status);
+            _updateControls();
+            return;
+        }
         setPhotos(photos);
         if (!_photos.isEmpty()) {
             _preloadImages(_index);
@@ -302,6 +317,7 @@ void ProjectLocalPlayPage::resizeEvent(QResizeEvent *event)
     _close->move(width() - kPlayCloseInset - kPlayCloseSize, kPlayCloseInset);
     _centre->move((width() - kPlayCentreSize) / 2, (height() - kPlayCentreSize) / 2);
     _ring->move((width() - _ring->width()) / 2, (height() - _ring->height()) / 2);
+    _failedView->setGeometry(rect());
 }
 
 void ProjectLocalPlayPage::showEvent(QShowEvent *event)
@@ -337,7 +353,7 @@ void ProjectLocalPlayPage::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.fillRect(rect(), Qt::black);
-    if (_loading)
+    if (_loading || !_failedView->isHidden())
         return;
     if (_photos.isEmpty()) {
         p.setPen(QColor(255, 255, 255, 60));

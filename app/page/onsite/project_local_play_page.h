@@ -19,6 +19,7 @@ namespace vantrel {
 
 class CustomCacheManager;
 class ProgressRing;
+class ReadFailedView;
 
 // "播放全部底片": every draft of the project full window on black, one
 // after another every 2 s with a changing transition ("cube", "fade",
@@ -102,6 +103,8 @@ private:
     QSet<QString> _failed;
     QSet<QString> _fetching;
     ProgressRing *_ring;
+    // In place of the photos when their read failed.
+    ReadFailedView *_failedView;
     QToolButton *_close;
     QToolButton *_centre;
 };
