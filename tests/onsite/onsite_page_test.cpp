@@ -512,6 +512,46 @@ TEST_F(OnsitePageTest, ThePickedGalleryPagesFromTheStartAndUnpicksAfterAsking)
     savePng(gallery, QStringLiteral("onsite_picked_gallery"));
 }
 
+// A failed read of the picks is told on the error bar: a first page that
+// failed closes the gallery back onto the page, and a later one adds
+// nothing and is asked for again.
+TEST_F(OnsitePageTest, ThePickedGalleryTellsAFailedReadOfItsPicks)
+{
+    const Project project = onsiteProject(240);
+    ProjectLocalSelectPage *page = openOnsite(project);
+    const QString path = QStringLiteral("/photo/draft/list/select");
+    for (const test::ReadFailure &f : test::readFailures()) {
+        SCOPED_TRACE(f.how);
+        takeInfoBars();
+        faults().add(path, f.fault);
+        ASSERT_TRUE(ProjectLocalSelectedGalleryPage::open(project, 0, QStringLiteral("全部")));
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(); }, f.reason));
+        ASSERT_TRUE(waitFor([&] { return router->currentPage() == page; })) << "back on the page it was opened from";
+
+        ASSERT_TRUE(ProjectLocalSelectedGalleryPage::open(project, 0, QStringLiteral("全部")));
+        auto *gallery = qobject_cast<ProjectLocalSelectedGalleryPage *>(router->currentPage());
+        ASSERT_TRUE(gallery);
+        settle();
+        ProjectLocalSelectedController *c = gallery->controller();
+        const qsizetype held = c->photoList().size();
+        ASSERT_GT(held, 0);
+        takeInfoBars();
+        faults().add(path, f.fault);
+        c->loadMore();
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(); }, f.reason));
+        settle();
+        EXPECT_EQ(c->photoList().size(), held);
+        EXPECT_FALSE(c->isLoadingMore());
+        requestLog().clear();
+        c->loadMore();
+        settle();
+        ASSERT_FALSE(requestsFor(path).isEmpty());
+        EXPECT_EQ(fieldOf(requestsFor(path).first(), "offset"), QString::number(held));
+        closePage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The compare cells show their pictures with rounded corners; the viewer's stay square.
 TEST(OnsiteCompareCellLook, ThePictureIsRoundedOnlyWhenAsked)
 {

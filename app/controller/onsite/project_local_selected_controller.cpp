@@ -2,6 +2,7 @@
 
 #include "platform/registry.h"
 #include "service/photo_draft_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QWidget>
@@ -35,9 +36,19 @@ void ProjectLocalSelectedController::loadPhotos(Finished done)
     const quint64 generation = ++_generation;
     _loadingMore = false;
     PhotoDraftService().getListBySelect(_project.id, 0, _pageSize, ProjectLocalSelectController::tagNameFor(_tag), this,
-                                        [this, generation, done](QList<PhotoDraft> list, const CallStatus &) {
+                                        [this, generation, done](QList<PhotoDraft> list, const CallStatus &status) {
                                             if (generation != _generation)
                                                 return;
+                                            // A failed read keeps what was held (nothing at
+                                            // first: the gallery closes) and says why.
+                                            if (!status.ok()) {
+                                                ReadFailedView::showErrorBar(status);
+                                                _loaded = true;
+                                                emit changed();
+                                                if (done)
+                                                    done();
+                                                return;
+                                            }
                                             _photoList = ProjectLocalSelectController::shared(list);
                                             // Loaded only once the shown list is made: the
                                             // gallery settles on it at the first change.
@@ -67,9 +78,12 @@ void ProjectLocalSelectedController::loadMore(Finished done)
     const quint64 generation = _generation;
     PhotoDraftService().getListBySelect(
         _project.id, _photoList.size(), _pageSize, ProjectLocalSelectController::tagNameFor(_tag), this,
-        [this, generation, done](QList<PhotoDraft> list, const CallStatus &) {
+        [this, generation, done](QList<PhotoDraft> list, const CallStatus &status) {
             if (generation == _generation) {
                 _loadingMore = false;
+                // A failed page adds nothing: the next one asks for it again.
+                if (!status.ok())
+                    ReadFailedView::showErrorBar(status);
                 _photoList.append(ProjectLocalSelectController::shared(list));
                 emit changed();
                 if (!list.isEmpty())

@@ -40,6 +40,8 @@ public:
     // The first page has come (the gallery shows its ring until then).
     bool hasLoaded() const { return _loaded; }
 
+    // A read that fails shows the error bar and keeps the list as it was; a
+    // later page that failed is asked for again by the next `loadMore`.
     void loadPhotos(Finished done = {});
     void loadMore(Finished done = {});
     void filterPhotoList();
