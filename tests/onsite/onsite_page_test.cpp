@@ -188,6 +188,44 @@ TEST_F(OnsitePageTest, OpensOnAllDraftsWithFolderChipsCountsAndTheFirstPage)
     savePng(page, QStringLiteral("onsite_picks"));
 }
 
+// Folders that could not be read are not "no folders": the row shows the
+// failure with "重新加载" beside 所有照片, whose photos are listed.
+TEST_F(OnsitePageTest, FoldersThatFailToLoadShowTheFailureInTheRow)
+{
+    const Project project = onsiteProject();
+    for (const test::ReadFailure &f : test::readFailures()) {
+        SCOPED_TRACE(f.how);
+        takeInfoBars();
+        faults().add(QStringLiteral("/photo/draft/folder/list"), f.fault);
+        ProjectLocalSelectPage *page = openOnsite(project);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(); }, f.reason));
+        ProjectLocalSelectController *c = page->controller();
+        EXPECT_EQ(c->photoList().size(), 50);
+        EXPECT_TRUE(page->folderRow()->isVisible());
+        ReadFailedView *failed = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            failed = page->folderRow()->findChild<ReadFailedView *>();
+            return failed && failed->isVisible();
+        }));
+        EXPECT_EQ(failed->reason(), f.reason);
+        auto *again = failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
+        ASSERT_TRUE(again);
+        EXPECT_EQ(again->text(), QStringLiteral("重新加载"));
+        again->click();
+        ASSERT_TRUE(waitFor([c] { return c->folders().size() == 4; }));
+        // The row is made again: four chips shown, and the failure gone.
+        EXPECT_TRUE(waitFor([page] {
+            const auto chips = page->folderRow()->findChildren<QPushButton *>(QStringLiteral("onsiteFolderChip"));
+            const auto views = page->folderRow()->findChildren<ReadFailedView *>();
+            return std::count_if(chips.cbegin(), chips.cend(), [](QPushButton *chip) { return chip->isVisible(); }) == 4
+                   && std::none_of(views.cbegin(), views.cend(), [](ReadFailedView *v) { return v->isVisible(); });
+        }));
+        closePage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(OnsitePageTest, ATickIsSavedAtOnceAndARefusalRestoresTheValueBeforeIt)
 {
     const Project project = onsiteProject(60);

@@ -7,6 +7,7 @@
 #include "service/photo_draft_folder_service.h"
 #include "service/photo_draft_service.h"
 #include "service/project_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QHash>
@@ -92,7 +93,22 @@ qint64 ProjectLocalSelectController::_draftTotal() const
 
 void ProjectLocalSelectController::loadFolders(Finished done)
 {
-    onsiteFolderService().getList(_project.id, this, [this, done](QList<PhotoDraftFolder> list, const CallStatus &) {
+    onsiteFolderService().getList(_project.id, this, [this, done](QList<PhotoDraftFolder> list, const CallStatus &status) {
+        if (!status.ok()) {
+            _foldersFailure = status;
+            ReadFailedView::showErrorBar(status);
+        } else {
+            _foldersFailure.reset();
+        }
+        // A failed read keeps the folders and the folder on view; with none
+        // read, "所有照片" alone holds the page's photos.
+        if (!status.ok() && !_folders.isEmpty()) {
+            emit foldersChanged();
+            emit changed();
+            if (done)
+                done();
+            return;
+        }
         PhotoDraftFolder all;
         all.id = kAllFolderId;
         all.projectId = _project.id;

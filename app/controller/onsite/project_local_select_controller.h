@@ -6,6 +6,7 @@
 #include "model/project.h"
 #include "model/selected_project_setting_tag.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QSet>
@@ -64,6 +65,8 @@ public:
     bool isChecking(qint64 id) const { return _checking.contains(id); }
 
     void loadFolders(Finished done = {});
+    // The status of the last folders read when it failed; none once one came.
+    const std::optional<CallStatus> &foldersFailure() const { return _foldersFailure; }
     void loadPhotos(Finished done = {});
     void loadMore(Finished done = {});
     void filterPhotoList();
@@ -122,6 +125,7 @@ private:
     bool _loadingMore = false;
     QList<PhotoDraftFolder> _folders;
     std::optional<PhotoDraftFolder> _currentFolder;
+    std::optional<CallStatus> _foldersFailure;
     QList<SelectedProjectSettingTag> _tagCounts;
     QString _currentTag = allTag();
     // The tag the loaded picks were asked for.

@@ -11,6 +11,7 @@
 #include "widget/flyout/menu_flyout.h"
 #include "widget/message_dialog.h"
 #include "widget/my_drop_down_button.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "widget/window_buttons/my_move_window.h"
@@ -276,7 +277,8 @@ void ProjectLocalSelectPage::_update()
     _submit->setEnabled(c->canSubmit());
 
     _body->setVisible(!c->folders().isEmpty());
-    const bool folderRow = c->condition() == 0 && c->folders().size() > 1;
+    // Folders that could not be read show so in the row, not as no folders.
+    const bool folderRow = c->condition() == 0 && (c->folders().size() > 1 || c->foldersFailure());
     const bool tagRow = c->condition() == 1 && !c->tagCounts().isEmpty();
     _folderRow->setVisible(folderRow);
     _tagRow->setVisible(tagRow);
@@ -315,6 +317,16 @@ void ProjectLocalSelectPage::_updateFolders()
                 _controller->changeFolder(folder);
         });
         row->addWidget(chip);
+    }
+    if (const auto &failure = c->foldersFailure()) {
+        auto *failed = new ReadFailedView(
+            [this] {
+                if (_controller)
+                    _controller->loadFolders();
+            },
+            _folderRow, true);
+        failed->setStatus(*failure);
+        row->addWidget(failed);
     }
     row->addStretch(1);
     _update();
