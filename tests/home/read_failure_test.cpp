@@ -11,6 +11,8 @@
 #include "page/dashboard/dashboard_pane.h"
 #include "page/schedule/plan_list_dialogs.h"
 #include "page/schedule/plan_pickers.h"
+#include "page/project/project_plan_dialogs.h"
+#include "page/schedule/schedule_setting_dialogs.h"
 #include "controller/photog_home/footprint_list.h"
 #include "page/photog_home/footprint_dialogs.h"
 #include "page/photog_home/home_pickers.h"
@@ -33,6 +35,7 @@
 #include "support/painted_bars.h"
 #include "support/wait.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -115,6 +118,27 @@ struct PaneCase
 template <class Pane> Pane *readsPane(QWidget *pane)
 {
     return static_cast<Pane *>(pane);
+}
+
+// A showcase picker whose items (or categories) fail: the items shown are
+// its content; a reload reads the category shown again. The categories are
+// read once, at opening.
+template <class Dialog, class Items>
+PaneCase readsPickerCase(const char *name, const QString &path, const QString &emptyText, Items items, bool categories)
+{
+    return {name, path, R"({"list": []})", [](QWidget *page) { return new Dialog(std::nullopt, page); }, emptyText,
+            [items, categories](QWidget *p) {
+                auto *dialog = readsPane<Dialog>(p);
+                return !dialog->isLoading() && !(dialog->*items)().isEmpty()
+                       && (!categories || dialog->categoryBox()->count() > 1);
+            },
+            categories ? std::function<void(QWidget *)>() : [](QWidget *p) { readsPane<Dialog>(p)->changeCat(0); }};
+}
+
+// A day far ahead, with no setting of its own.
+DateModel readsSettingDay()
+{
+    return DateModel::fromDate(QDate::currentDate().addYears(1));
 }
 
 QList<PaneCase> paneCases()
@@ -261,6 +285,36 @@ QList<PaneCase> paneCases()
                                              QStringLiteral("南山区科技园"), std::nullopt, page);
          },
          QString(), [](QWidget *p) { return !readsPane<PhotogLocationDialog>(p)->results().isEmpty(); }, {}},
+        // The plans of a day a project is bound to.
+        {"plans of a day", QStringLiteral("/plan/list/day"), notAList,
+         [](QWidget *page) { return new PlanSelectDialog(page); }, QStringLiteral("本日暂无计划"),
+         [](QWidget *p) {
+             auto *dialog = readsPane<PlanSelectDialog>(p);
+             return !dialog->isLoading() && !dialog->plans().isEmpty();
+         },
+         [](QWidget *p) { readsPane<PlanSelectDialog>(p)->setDay(readsPane<PlanSelectDialog>(p)->day()); }},
+        // The package and portfolio pickers of a plan and a booking: their
+        // items, and the categories read before them.
+        readsPickerCase<ComboSelectDialog>("packages to pick", QStringLiteral("/combo/list"), QStringLiteral("暂无套系"),
+                                           &ComboSelectDialog::combos, false),
+        readsPickerCase<ComboSelectDialog>("package categories to pick", QStringLiteral("/combo/category/list"),
+                                           QStringLiteral("暂无套系"), &ComboSelectDialog::combos, true),
+        readsPickerCase<PortfolioSelectDialog>("portfolios to pick", QStringLiteral("/portfolio/list"),
+                                               QStringLiteral("暂无作品"), &PortfolioSelectDialog::portfolios, false),
+        readsPickerCase<PortfolioSelectDialog>("portfolio categories to pick", QStringLiteral("/portfolio/category/list"),
+                                               QStringLiteral("暂无作品"), &PortfolioSelectDialog::portfolios, true),
+        // The booking settings open for editing only from what the backend holds.
+        {"global booking setting", QStringLiteral("/schedule/setting/info"), R"([])",
+         [](QWidget *page) { return new ScheduleSettingDialog(page); }, QStringLiteral("开放日期"),
+         [](QWidget *p) { return readsPane<ScheduleSettingDialog>(p)->setting().has_value(); }, {}},
+        {"a day's own booking setting", QStringLiteral("/schedule/day/info"), R"([])",
+         [](QWidget *page) { return new ScheduleDaySettingDialog(readsSettingDay(), page); },
+         QStringLiteral("本日档期开放"),
+         [](QWidget *p) { return readsPane<ScheduleDaySettingDialog>(p)->setting().has_value(); }, {}},
+        {"the global setting a day starts from", QStringLiteral("/schedule/setting/info"), R"([])",
+         [](QWidget *page) { return new ScheduleDaySettingDialog(readsSettingDay(), page); },
+         QStringLiteral("本日档期开放"),
+         [](QWidget *p) { return readsPane<ScheduleDaySettingDialog>(p)->setting().has_value(); }, {}},
         // The theme tab waits for the home record with a ring.
         {"theme templates", QStringLiteral("/photog/home/info"), R"([])",
          [](QWidget *page) { return new TempSelectorView(page); }, QString(),

@@ -243,6 +243,39 @@ TEST_F(PlanBindTest, PlanClicksChooseOnlyOpenPlansAndTheChoiceOutlivesTheDay)
     EXPECT_EQ((*closedWith)->name, QStringLiteral("林晓晓"));
 }
 
+// A day whose plans cannot be read says so: neither "本日暂无计划" nor the
+// plans of the day shown before, and nothing to confirm; 重新加载 reads it.
+TEST_F(PlanBindTest, ADayWhosePlansFailToReadIsNoDayWithoutPlans)
+{
+    ProjectPage *page = openAllowedPage(makeProject(Kind::standard));
+    PlanSelectDialog::open(page, {});
+    PlanSelectDialog *dialog = shown<PlanSelectDialog>();
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(waitFor([&] { return !dialog->isLoading(); }));
+    ASSERT_GE(planRow(dialog, QStringLiteral("林晓晓")), 0);
+    takeInfoBars();
+    faults().add(QStringLiteral("/plan/list/day"), Fault::httpStatus(503));
+    dialog->setDay(dialog->day().addDays(1));
+    ASSERT_TRUE(waitFor([&] { return !dialog->isLoading(); }));
+    settle();
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("失败：|系统繁忙")});
+    EXPECT_TRUE(dialog->plans().isEmpty());
+    EXPECT_TRUE(dialog->cards().isEmpty());
+    EXPECT_FALSE(dialog->summary()->isVisible());
+    EXPECT_FALSE(dialog->confirmButton()->isVisible());
+    ReadFailedView *failed = dialog->failedView();
+    ASSERT_TRUE(failed->isVisible());
+    EXPECT_EQ(failed->reason(), QStringLiteral("系统繁忙"));
+
+    failed->findChild<QAbstractButton *>(QStringLiteral("readFailedRetry"))->click();
+    ASSERT_TRUE(waitFor([&] { return !dialog->isLoading() && !dialog->plans().isEmpty(); }));
+    settle();
+    EXPECT_GE(planRow(dialog, QStringLiteral("罗一鸣")), 0);
+    EXPECT_FALSE(failed->isVisible());
+    EXPECT_TRUE(dialog->summary()->isVisible());
+    EXPECT_TRUE(dialog->confirmButton()->isVisible());
+}
+
 TEST_F(PlanBindTest, BindThenUnbindFromTheDrawer)
 {
     const Project project = makeProject(Kind::standard);

@@ -12,6 +12,7 @@
 #include "widget/message_dialog.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -146,6 +147,7 @@ PlanSelectDialog::PlanSelectDialog(QWidget *parent) : QWidget(parent), _day(Cloc
     _summary->setWordWrap(true);
     column->addWidget(_summary);
     auto *scroll = new QScrollArea;
+    _scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -156,6 +158,9 @@ PlanSelectDialog::PlanSelectDialog(QWidget *parent) : QWidget(parent), _day(Cloc
     _list->addStretch(1);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
+    _failed = new ReadFailedView([this] { _load(); });
+    _failed->hide();
+    column->addWidget(_failed, 1);
     auto *confirm = MessageDialog::makeButton(QStringLiteral("确定"), true, 38);
     _confirm = confirm;
     column->addWidget(confirm);
@@ -179,11 +184,22 @@ void PlanSelectDialog::_load()
     const quint64 generation = ++_generation;
     _loading = true;
     _ring->show();
-    ScheduleService().getPlanListByDay(midnightOf(_day), this, [this, generation](QList<Plan> plans, const CallStatus &) {
+    const QDate day = _day;
+    ScheduleService().getPlanListByDay(midnightOf(day), this,
+                                       [this, generation, day](QList<Plan> plans, const CallStatus &status) {
         if (generation != _generation)
             return;
         _loading = false;
-        _plans = std::move(plans);
+        _loadStatus = status;
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            // The day's plans shown stay; another day's are not this day's.
+            if (_shownDay != day)
+                _plans.clear();
+        } else {
+            _plans = std::move(plans);
+            _shownDay = day;
+        }
         _rebuild();
     });
 }
@@ -197,8 +213,14 @@ void PlanSelectDialog::_rebuild()
         card->deleteLater();
     }
     _cards.clear();
+    // With no plans of the day read, a failed read shows as such, not as "no plans".
+    const bool failed = _plans.isEmpty() && !_loadStatus.ok();
+    _failed->setStatus(_loadStatus);
+    _failed->setVisible(failed);
+    _summary->setVisible(!failed);
+    _scroll->setVisible(!failed);
     if (_plans.isEmpty()) {
-        _summary->setText(QStringLiteral("本日暂无计划"));
+        _summary->setText(failed ? QString() : QStringLiteral("本日暂无计划"));
         _confirm->hide();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/plan.h"
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
 #include <QDate>
@@ -19,6 +20,7 @@ namespace vantrel {
 
 class MyDatePicker;
 class ProjectDetailController;
+class ReadFailedView;
 
 // One plan as a card: name and time ("待定" without one), the mobile number,
 // package "｜" price and the status tag, the payment and the head. The
@@ -75,6 +77,8 @@ public:
     void tap(int row);
     QAbstractButton *confirmButton() const { return _confirm; }
     QLabel *summary() const { return _summary; }
+    // The day's plans could not be read and none are shown.
+    ReadFailedView *failedView() const { return _failed; }
 
 signals:
     void confirmed();
@@ -85,6 +89,9 @@ private:
 
     QDate _day;
     QList<Plan> _plans;
+    // The day the plans shown are of, and how the latest read ended.
+    QDate _shownDay;
+    CallStatus _loadStatus = CallStatus::done();
     bool _loading = false;
     quint64 _generation = 0;
     std::optional<Plan> _chosen;
@@ -94,6 +101,8 @@ private:
     QVBoxLayout *_list;
     QList<PlanCard *> _cards;
     QAbstractButton *_confirm;
+    QWidget *_scroll;
+    ReadFailedView *_failed;
 };
 
 // "档期计划": the bound plan's card (a click opens its details) and

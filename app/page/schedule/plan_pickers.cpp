@@ -171,7 +171,15 @@ void ShowcaseSelectDialog::initData()
 {
     _loading = true;
     _rebuild();
-    fetchCategories([this](QList<ShowcaseCategory> categories) {
+    fetchCategories([this](QList<ShowcaseCategory> categories, const CallStatus &status) {
+        if (!status.ok()) {
+            // Without its categories the picker is not offered half read.
+            ReadFailedView::showErrorBar(status);
+            _loading = false;
+            _loadStatus = status;
+            _retry = [this] { initData(); };
+            return _rebuild();
+        }
         _categoryBox->clear();
         _categoryBox->addItem(QStringLiteral("全部"), 0);
         for (const ShowcaseCategory &category : std::as_const(categories))
@@ -205,10 +213,21 @@ void ShowcaseSelectDialog::changeCat(qint64 categoryId)
 void ShowcaseSelectDialog::_loadList(std::function<void()> done)
 {
     const quint64 generation = ++_generation;
-    fetchItems(_categoryId, [this, generation, done](std::function<void()> store) {
+    const qint64 categoryId = _categoryId;
+    fetchItems(categoryId, [this, generation, categoryId, done](std::function<void()> store, const CallStatus &status) {
         if (generation != _generation)
             return;
-        store();
+        _loadStatus = status;
+        if (!status.ok()) {
+            ReadFailedView::showErrorBar(status);
+            // The category's items shown stay; another category's are not its.
+            if (_shownCategory != categoryId)
+                clearItems();
+            _retry = [this] { changeCat(_categoryId); };
+        } else {
+            store();
+            _shownCategory = categoryId;
+        }
         done();
     });
 }
@@ -230,6 +249,16 @@ void ShowcaseSelectDialog::_rebuild()
     _tiles.clear();
     if (_loading) {
         _grid->addWidget(new ProgressRing, 0, 0, 1, 2, Qt::AlignCenter);
+        return;
+    }
+    if (itemCount() == 0 && !_loadStatus.ok()) {
+        auto *failed = new ReadFailedView([this] {
+            if (_retry)
+                _retry();
+        });
+        failed->setStatus(_loadStatus);
+        failed->setMinimumHeight(300);
+        _grid->addWidget(failed, 0, 0, 1, 2);
         return;
     }
     if (itemCount() == 0) {
@@ -302,17 +331,18 @@ DialogHandle ComboSelectDialog::open(QWidget *context, std::optional<qint64> com
     });
 }
 
-void ComboSelectDialog::fetchCategories(std::function<void(QList<ShowcaseCategory>)> done)
+void ComboSelectDialog::fetchCategories(std::function<void(QList<ShowcaseCategory>, const CallStatus &)> done)
 {
-    ComboCategoryService().getList(this, [done](const QList<ComboCategory> &categories, const CallStatus &) {
-        done(QList<ShowcaseCategory>(categories.begin(), categories.end()));
+    ComboCategoryService().getList(this, [done](const QList<ComboCategory> &categories, const CallStatus &status) {
+        done(QList<ShowcaseCategory>(categories.begin(), categories.end()), status);
     });
 }
 
 void ComboSelectDialog::fetchItems(qint64 categoryId, Store store)
 {
-    ComboService().getList(categoryId, 0, 0, 9999, 1, this, [this, store](QList<Combo> combos, const CallStatus &) {
-        store([this, &combos] { _combos = std::move(combos); });
+    ComboService().getList(categoryId, 0, 0, 9999, 1, this,
+                           [this, store](QList<Combo> combos, const CallStatus &status) {
+        store([this, &combos] { _combos = std::move(combos); }, status);
     });
 }
 
@@ -342,17 +372,19 @@ DialogHandle PortfolioSelectDialog::open(QWidget *context, std::optional<qint64>
     });
 }
 
-void PortfolioSelectDialog::fetchCategories(std::function<void(QList<ShowcaseCategory>)> done)
+void PortfolioSelectDialog::fetchCategories(std::function<void(QList<ShowcaseCategory>, const CallStatus &)> done)
 {
-    PortfolioCategoryService().getList(this, [done](const QList<PortfolioCategory> &categories, const CallStatus &) {
-        done(QList<ShowcaseCategory>(categories.begin(), categories.end()));
+    PortfolioCategoryService().getList(this, [done](const QList<PortfolioCategory> &categories,
+                                                    const CallStatus &status) {
+        done(QList<ShowcaseCategory>(categories.begin(), categories.end()), status);
     });
 }
 
 void PortfolioSelectDialog::fetchItems(qint64 categoryId, Store store)
 {
-    PortfolioService().getList(categoryId, 0, 0, 9999, this, [this, store](QList<Portfolio> portfolios, const CallStatus &) {
-        store([this, &portfolios] { _portfolios = std::move(portfolios); });
+    PortfolioService().getList(categoryId, 0, 0, 9999, this,
+                               [this, store](QList<Portfolio> portfolios, const CallStatus &status) {
+        store([this, &portfolios] { _portfolios = std::move(portfolios); }, status);
     });
 }
 

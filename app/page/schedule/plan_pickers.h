@@ -26,7 +26,8 @@ namespace vantrel {
 // The showcase pickers' frame: "分类" with the categories after "全部" (id 0),
 // a two-column grid of the category's items, "确定". The item chosen (or
 // preselected on opening) stays chosen across categories; a late list of an
-// earlier category is dropped.
+// earlier category is dropped. A failed read of the categories, or of a
+// category's items with none of them shown, shows the failed state.
 class ShowcaseSelectDialog : public QWidget
 {
     Q_OBJECT
@@ -46,13 +47,16 @@ protected:
         QString title;
         QString detail;
     };
-    // `store` keeps a list that came back; it runs only for the latest request.
-    using Store = std::function<void(std::function<void()> store)>;
+    // `store` keeps a list that came back; it runs only for the latest
+    // request, and only when the read succeeded.
+    using Store = std::function<void(std::function<void()> store, const CallStatus &status)>;
 
     ShowcaseSelectDialog(std::optional<qint64> preselected, const QString &emptyText, QWidget *parent);
-    virtual void fetchCategories(std::function<void(QList<ShowcaseCategory>)> done) = 0;
+    virtual void fetchCategories(std::function<void(QList<ShowcaseCategory>, const CallStatus &)> done) = 0;
     virtual void fetchItems(qint64 categoryId, Store store) = 0;
     virtual int itemCount() const = 0;
+    // Empties the items (a failed read of another category than the one shown).
+    virtual void clearItems() = 0;
     virtual Tile tileAt(int index) const = 0;
     // Keeps a copy of the item at `index` as the chosen one.
     virtual void keepChosen(int index) = 0;
@@ -70,6 +74,11 @@ private:
     std::optional<qint64> _chosenId;
     QString _emptyText;
     qint64 _categoryId = 0;
+    // The category whose items are shown, how the latest read ended, and
+    // what "重新加载" reads again after a failed one.
+    std::optional<qint64> _shownCategory;
+    CallStatus _loadStatus = CallStatus::done();
+    std::function<void()> _retry;
     bool _loading = true;
     quint64 _generation = 0;
     QComboBox *_categoryBox = nullptr;
@@ -91,9 +100,10 @@ public:
     const QList<Combo> &combos() const { return _combos; }
 
 protected:
-    void fetchCategories(std::function<void(QList<ShowcaseCategory>)> done) override;
+    void fetchCategories(std::function<void(QList<ShowcaseCategory>, const CallStatus &)> done) override;
     void fetchItems(qint64 categoryId, Store store) override;
     int itemCount() const override { return int(_combos.size()); }
+    void clearItems() override { _combos.clear(); }
     Tile tileAt(int index) const override;
     void keepChosen(int index) override { _chosen = _combos.at(index); }
 
@@ -115,9 +125,10 @@ public:
     const QList<Portfolio> &portfolios() const { return _portfolios; }
 
 protected:
-    void fetchCategories(std::function<void(QList<ShowcaseCategory>)> done) override;
+    void fetchCategories(std::function<void(QList<ShowcaseCategory>, const CallStatus &)> done) override;
     void fetchItems(qint64 categoryId, Store store) override;
     int itemCount() const override { return int(_portfolios.size()); }
+    void clearItems() override { _portfolios.clear(); }
     Tile tileAt(int index) const override;
     void keepChosen(int index) override { _chosen = _portfolios.at(index); }
 

@@ -14,6 +14,7 @@
 #include "widget/common_dialog.h"
 #include "widget/number_box/my_num_text_box.h"
 #include "widget/picker/my_time_picker.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -53,6 +54,15 @@ QPushButton *setButton(const QString &text, bool accent, std::function<void()> p
 QString setHours(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm"));
+}
+
+// What a settings dialog shows in place of its form when the setting it
+// edits could not be read.
+ReadFailedView *setFailedView(const CallStatus &status, std::function<void()> retry)
+{
+    auto *failed = new ReadFailedView(std::move(retry));
+    failed->setStatus(status);
+    return failed;
 }
 
 CommonDialog *setFrameOf(QWidget *body)
@@ -350,7 +360,15 @@ ScheduleSettingDialog::ScheduleSettingDialog(QWidget *parent) : QWidget(parent)
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 20);
     _column->setSpacing(14);
-    ScheduleService().getGlobalSetting(this, [this](std::optional<ScheduleSetting> setting, const CallStatus &) {
+    _load();
+}
+
+void ScheduleSettingDialog::_load()
+{
+    ScheduleService().getGlobalSetting(this, [this](std::optional<ScheduleSetting> setting, const CallStatus &status) {
+        _loadStatus = status;
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
         _setting = std::move(setting);
         _rebuild();
     });
@@ -443,8 +461,12 @@ void ScheduleSettingDialog::_rebuild()
     _slotEditor = nullptr;
     _reservable = nullptr;
     _weekdayChips.clear();
-    if (!_setting)
+    if (!_setting) {
+        // A setting that could not be read is not offered for editing.
+        if (!_loadStatus.ok())
+            _column->addWidget(setFailedView(_loadStatus, [this] { _load(); }), 1);
         return;
+    }
     const ScheduleSetting &s = *_setting;
     _column->addWidget(new MsgCloseTips(QStringLiteral("您未绑定微信通知，无法及时收到档期提醒！")));
     auto *form = new QVBoxLayout;
@@ -514,15 +536,33 @@ ScheduleDaySettingDialog::ScheduleDaySettingDialog(const DateModel &day, QWidget
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(30, 16, 30, 20);
     _column->setSpacing(14);
-    ScheduleService().getDaySetting(_time, this, [this](std::optional<ScheduleDay> own, const CallStatus &) {
+    _load();
+}
+
+void ScheduleDaySettingDialog::_load()
+{
+    const auto fail = [this](const CallStatus &status) {
+        ReadFailedView::showErrorBar(status);
+        _loadStatus = status;
+        _rebuild();
+    };
+    ScheduleService().getDaySetting(_time, this, [this, fail](std::optional<ScheduleDay> own, const CallStatus &status) {
+        // Only a day the backend says has no setting of its own starts from
+        // the global one; a failed read is no such answer.
+        if (!status.ok())
+            return fail(status);
         const auto keep = [this](ScheduleDay day) {
+            _loadStatus = CallStatus::done();
             _setting = day;
             _original = ScheduleDay::fromJson(day.toJson());
             _rebuild();
         };
         if (own)
             return keep(*own);
-        ScheduleService().getGlobalSetting(this, [this, keep](std::optional<ScheduleSetting> global, const CallStatus &) {
+        ScheduleService().getGlobalSetting(this, [this, keep, fail](std::optional<ScheduleSetting> global,
+                                                                    const CallStatus &status) {
+            if (!status.ok())
+                return fail(status);
             if (global)
                 keep(ScheduleRules::dayFromGlobal(*global, _time, _weekday));
         });
@@ -589,8 +629,12 @@ void ScheduleDaySettingDialog::_rebuild()
     clearLayout(_column, WidgetLifetime::endsLater);
     _slotEditor = nullptr;
     _openToggle = nullptr;
-    if (!_setting)
+    if (!_setting) {
+        // A day whose setting could not be read is not offered for editing.
+        if (!_loadStatus.ok())
+            _column->addWidget(setFailedView(_loadStatus, [this] { _load(); }), 1);
         return;
+    }
     const ScheduleDay &d = *_setting;
     auto *head = new QHBoxLayout;
     head->addWidget(Theme::label(dateText(), 26));

@@ -3,6 +3,7 @@
 #include "calendar/model/date_model.h"
 #include "model/schedule_day.h"
 #include "model/schedule_setting.h"
+#include "service/call_status.h"
 #include "widget/dialog_handle.h"
 
 #include <QList>
@@ -83,12 +84,15 @@ public:
     void save();
 
 private:
+    void _load();
     // The form, built when the setting arrives and when the kind of opening
-    // changes; a day or the booking switch only sets its control.
+    // changes; a day or the booking switch only sets its control. Without a
+    // setting read, the failed state.
     void _rebuild();
     // The weekday chips' looks from the open days.
     void _showWeekdays();
     std::optional<ScheduleSetting> _setting;
+    CallStatus _loadStatus = CallStatus::done();
     QVBoxLayout *_column = nullptr;
     OpenTimeListEditor *_slotEditor = nullptr;
     QList<QPushButton *> _weekdayChips;
@@ -114,12 +118,15 @@ public:
     void save();
 
 private:
+    // The day's own setting, or the global one for a day without its own.
+    void _load();
     void _rebuild();
     QDate _day;
     qint64 _time = 0;
     int _weekday = 0;
     std::optional<ScheduleDay> _setting;
     std::optional<ScheduleDay> _original;
+    CallStatus _loadStatus = CallStatus::done();
     QVBoxLayout *_column = nullptr;
     OpenTimeListEditor *_slotEditor = nullptr;
     ToggleSwitch *_openToggle = nullptr;
