@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QUrlQuery>
@@ -779,6 +780,17 @@ protected:
         return out;
     }
 
+    // The editor of a new plan on the day, open.
+    PlanEditDialog *openEditor(const QDate &day)
+    {
+        PlanEditController::Opening opening;
+        opening.dateModel = DateModel::fromDate(day);
+        PlanEditDialog::open(page.get(), opening);
+        EXPECT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+        QWidget *top = topDialog();
+        return top ? top->findChild<PlanEditDialog *>() : nullptr;
+    }
+
     void fillDay(const QDate &day, const QTime &at, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -1099,11 +1111,7 @@ TEST_F(PlanEditTest, PickingACustomerClearsTheMessagesOfTheFieldsItFills)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        PlanEditController::Opening opening;
-        opening.dateModel = DateModel::fromDate(freeDay());
-        PlanEditDialog::open(page.get(), opening);
-        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
-        auto *edit = topDialog()->findChild<PlanEditDialog *>();
+        PlanEditDialog *edit = openEditor(freeDay());
         ASSERT_NE(edit, nullptr);
         settleRequests(400);
         ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page.get())->count() == 1; })) << "the reading is done";
@@ -1148,6 +1156,112 @@ TEST_F(PlanEditTest, TypingKeepsThePackageAndPeopleRows)
     EXPECT_EQ(edit->addressBox()->text(), QStringLiteral("Park"));
     EXPECT_EQ(edit->priceBox()->text(), QStringLiteral("12"));
     closeDialogs();
+}
+
+// A day whose setting or plans cannot be read offers no slot picked from
+// nothing: the time row says what failed, with 重新加载; a dated plan is not
+// saved until the day is read; read again, the full slot is marked.
+TEST_F(PlanEditTest, ADayThatFailsToReadIsNoDayWithFreeSlots)
+{
+    const struct
+    {
+        const char *path;
+        const char *told;
+    } cases[] = {
+        {"/schedule/setting/info", "档期设置加载失败"},
+        {"/schedule/day/info", "档期设置加载失败"},
+        {"/plan/list/day", "计划加载失败"},
+    };
+    const QDate day = freeDay(7);
+    fillDay(day, QTime(9, 30), 3); // the morning slot (limit 3) is full
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        const QString told = QString::fromUtf8(c.told);
+        takeInfoBars(page.get());
+        faults().add(QString::fromLatin1(c.path), Fault::httpStatus(503));
+        PlanEditDialog *edit = openEditor(day);
+        ASSERT_NE(edit, nullptr);
+        auto *failed = edit->findChild<ReadFailedView *>(QStringLiteral("daySettingFailed"));
+        ASSERT_NE(failed, nullptr);
+        ASSERT_TRUE(waitFor([&] { return failed->isVisible(); }));
+        settleRequests(300);
+        QApplication::processEvents();
+        EXPECT_TRUE(takeInfoBars(page.get()).contains(QStringLiteral("失败：|系统繁忙")));
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_EQ(failed->text(), told);
+        EXPECT_EQ(failed->reason(), QStringLiteral("系统繁忙"));
+        EXPECT_EQ(edit->slotBox(), nullptr);
+        EXPECT_EQ(edit->controller()->selectedSlot(), -1);
+        QWidget *form = edit->findChild<QScrollArea *>()->viewport();
+        EXPECT_TRUE(form->rect().contains(QRect(failed->mapTo(form, QPoint(0, 0)), failed->size())))
+            << "the failure is told inside the editor";
+        if (std::string(c.path) == "/plan/list/day")
+            saveShot(page.get(), scheduleShot(QStringLiteral("plan_edit_day_failed.png")));
+
+        edit->nameBox()->setText(QStringLiteral("测试客户"));
+        edit->mobileBox()->setText(QStringLiteral("13800000001"));
+        requestLog().clear();
+        edit->save();
+        settleRequests(200);
+        EXPECT_EQ(requests(QStringLiteral("/plan/save")), 0);
+        EXPECT_EQ(takeInfoBars(page.get()), QStringList{told + QLatin1Char('|')});
+
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([&] { return edit->slotBox() != nullptr; }));
+        settleRequests(200);
+        QApplication::processEvents();
+        EXPECT_FALSE(failed->isVisible());
+        ASSERT_GE(edit->slotBox()->count(), 2);
+        EXPECT_TRUE(edit->slotBox()->itemText(0).endsWith(QStringLiteral(" 满")));
+        EXPECT_EQ(edit->slotBox()->currentIndex(), 1);
+        EXPECT_EQ(edit->slotBox()->currentText(), edit->slotBox()->itemText(edit->controller()->selectedSlot()));
+        closeDialogs();
+    }
+}
+
+// The people a plan's participants are picked from that cannot be read are
+// no "暂无成员可选": the picker says the read failed, reads again, and
+// "确定" then answers the people chosen.
+TEST_F(PlanEditTest, PeopleThatFailToReadAreNoEmptyPicker)
+{
+    const int staff = int(get("/staff/list", &mainSession()).json()["data"].size());
+    for (const char *path : {"/photog/info", "/staff/list"}) {
+        SCOPED_TRACE(path);
+        takeInfoBars(page.get());
+        faults().add(QString::fromLatin1(path), Fault::httpStatus(503));
+        PlanEditDialog *edit = openEditor(freeDay());
+        ASSERT_NE(edit, nullptr);
+        settleRequests(400);
+        ASSERT_TRUE(waitFor([&] { return !edit->controller()->candidatesStatus().ok(); }));
+        EXPECT_TRUE(takeInfoBars(page.get()).contains(QStringLiteral("失败：|系统繁忙")));
+
+        edit->pickOthers();
+        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("selectParticipantDialog"); }));
+        auto *picker = topDialog()->findChild<SelectParticipantDialog *>();
+        ASSERT_NE(picker, nullptr);
+        QApplication::processEvents();
+        auto *failed = picker->findChild<ReadFailedView *>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_EQ(failed->reason(), QStringLiteral("系统繁忙"));
+        for (QLabel *label : picker->findChildren<QLabel *>())
+            EXPECT_FALSE(label->isVisible() && label->text() == QStringLiteral("暂无成员可选"));
+
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([&] { return picker->offered().size() == staff + 1; }));
+        QApplication::processEvents();
+        EXPECT_EQ(picker->findChildren<QPushButton *>(QStringLiteral("participantRow")).size(), staff + 1);
+        ASSERT_EQ(picker->offered().first().isMain, 1);
+        picker->toggle(0);
+        auto *confirm = picker->findChild<QPushButton *>(QStringLiteral("participantConfirm"));
+        ASSERT_NE(confirm, nullptr);
+        EXPECT_TRUE(confirm->isVisible());
+        confirm->click();
+        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+        ASSERT_EQ(edit->controller()->chosen(false).size(), 1);
+        EXPECT_EQ(edit->controller()->chosen(false).first().isMain, 1) << "the main account is offered first";
+        closeDialogs();
+    }
 }
 
 TEST_F(PlanEditTest, ShotsOfTheEditorAndItsPickers)

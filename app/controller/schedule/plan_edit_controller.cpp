@@ -129,10 +129,18 @@ void PlanEditController::init(std::function<void(bool)> done)
     _initData(done);
 }
 
-void PlanEditController::_candidatesThen(std::function<void()> next)
+void PlanEditController::loadCandidates(std::function<void()> next)
 {
-    PhotogService().getInfo(this, [this, next](std::optional<Photog> photog, const CallStatus &) {
-        _candidates.clear();
+    const auto fail = [this, next](const CallStatus &status) {
+        _candidatesStatus = status;
+        emit readFailed(status);
+        if (next)
+            next();
+    };
+    PhotogService().getInfo(this, [this, next, fail](std::optional<Photog> photog, const CallStatus &status) {
+        if (!status.ok())
+            return fail(status);
+        QList<PlanParticipant> candidates;
         if (photog) {
             PlanParticipant owner;
             owner.staffId = photog->id;
@@ -141,9 +149,11 @@ void PlanEditController::_candidatesThen(std::function<void()> next)
             owner.mobileNum = photog->mobileNum;
             owner.isMain = 1;
             owner.roles = QStringLiteral("主账号");
-            _candidates << owner;
+            candidates << owner;
         }
-        StaffService().getList(this, [this, next](QList<Staff> staff, const CallStatus &) {
+        StaffService().getList(this, [this, next, fail, candidates](QList<Staff> staff, const CallStatus &status) mutable {
+            if (!status.ok())
+                return fail(status);
             for (const Staff &member : staff) {
                 PlanParticipant one;
                 one.staffId = member.id;
@@ -151,9 +161,12 @@ void PlanEditController::_candidatesThen(std::function<void()> next)
                 one.nickname = member.nickname;
                 one.mobileNum = member.mobileNum;
                 one.roles = member.roles;
-                _candidates << one;
+                candidates << one;
             }
-            next();
+            _candidates = std::move(candidates);
+            _candidatesStatus = CallStatus::done();
+            if (next)
+                next();
         });
     });
 }
@@ -171,7 +184,7 @@ void PlanEditController::_initData(std::function<void(bool)> done)
                 return finish(false);
             _plan = plan;
             _participants = plan->participants.value_or(QList<PlanParticipant>());
-            _candidatesThen([this, finish] {
+            loadCandidates([this, finish] {
                 const Plan &p = *_plan;
                 _name = p.name;
                 _mobile = p.mobile;
@@ -192,7 +205,7 @@ void PlanEditController::_initData(std::function<void(bool)> done)
         });
         return;
     }
-    _candidatesThen([this, finish] {
+    loadCandidates([this, finish] {
         if (_opening.reservationId) {
             ReservationService().getInfo(*_opening.reservationId, this, [this, finish](std::optional<Reservation> r,
                                                                                       const CallStatus &) {
@@ -242,12 +255,35 @@ void PlanEditController::loadSetting(qint64 day, std::function<void()> done)
         if (done)
             done();
     };
-    ScheduleService().getGlobalSetting(this, [this, generation, day, finish](std::optional<ScheduleSetting> global,
-                                                                            const CallStatus &) {
+    // A failed read leaves no slots of the day (none are chosen from plans
+    // that could not be read), unless this day's were read before.
+    const auto fail = [this, generation, day, finish](const CallStatus &status, bool plans) {
+        if (generation != _settingGeneration)
+            return finish();
+        emit readFailed(status);
+        if (!(_settingDay == day && _daySetting && _dayReadStatus.ok())) {
+            _dayReadStatus = status;
+            _dayPlansFailed = plans;
+            _daySetting.reset();
+            _dayPlans.clear();
+            _slot = -1;
+            _settingDay = day;
+        }
+        emit changed();
+        finish();
+    };
+    ScheduleService().getGlobalSetting(this, [this, generation, day, finish, fail](std::optional<ScheduleSetting> global,
+                                                                                  const CallStatus &status) {
+        if (!status.ok())
+            return fail(status, false);
         if (generation != _settingGeneration || !global)
             return finish();
-        ScheduleService().getDaySetting(day, this, [this, generation, day, finish, global](std::optional<ScheduleDay> own,
-                                                                                          const CallStatus &) {
+        ScheduleService().getDaySetting(day, this, [this, generation, day, finish, fail, global](
+                                                       std::optional<ScheduleDay> own, const CallStatus &status) {
+            // A day without a setting of its own takes the global one; a
+            // failed read is no such answer.
+            if (!status.ok())
+                return fail(status, false);
             if (generation != _settingGeneration)
                 return finish();
             ScheduleDay setting;
@@ -261,17 +297,26 @@ void PlanEditController::loadSetting(qint64 day, std::function<void()> done)
                 setting.time = day;
                 setting.isOpen = 1;
             }
-            _daySetting = setting;
-            _settingDay = day;
-            if (openSlots().isEmpty()) {
+            const auto take = [this, day, setting] {
+                _daySetting = setting;
+                _settingDay = day;
+                _dayReadStatus = CallStatus::done();
+                _dayPlansFailed = false;
+            };
+            if (!setting.openTimes || setting.openType != 2 || setting.openTimes->isEmpty()) {
+                take();
                 _slot = -1;
                 _dayPlans.clear();
                 emit changed();
                 return finish();
             }
-            PlanService().getPlanListByDay(day, this, [this, generation, finish](QList<Plan> plans, const CallStatus &) {
+            PlanService().getPlanListByDay(day, this, [this, generation, finish, fail, take](QList<Plan> plans,
+                                                                                             const CallStatus &status) {
+                if (!status.ok())
+                    return fail(status, true);
                 if (generation != _settingGeneration)
                     return finish();
+                take();
                 _dayPlans = std::move(plans);
                 _chooseSlot();
                 emit changed();
@@ -279,6 +324,13 @@ void PlanEditController::loadSetting(qint64 day, std::function<void()> done)
             });
         });
     });
+}
+
+QString PlanEditController::dayReadFailure() const
+{
+    if (_dayReadStatus.ok())
+        return {};
+    return _dayPlansFailed ? QStringLiteral("计划加载失败") : QStringLiteral("档期设置加载失败");
 }
 
 void PlanEditController::_chooseSlot()
@@ -449,6 +501,12 @@ std::optional<Json> PlanEditController::body(const QString &name, const QString 
     if (!_pending && !_time) {
         if (error)
             *error = QStringLiteral("请选择拍摄时间");
+        return std::nullopt;
+    }
+    // A dated plan is not placed on a day whose slots and plans are unknown.
+    if (!_pending && !_dayReadStatus.ok()) {
+        if (error)
+            *error = dayReadFailure();
         return std::nullopt;
     }
     Json map = Json::object();

@@ -58,7 +58,19 @@ public:
     // Loads what the opening names; `done` runs once it has (false: the
     // edited plan could not be read, and the editor gives up).
     void init(std::function<void(bool ok)> done = {});
+    // The day setting in force on the day and the day's plans. A failed read
+    // leaves no slots to choose from (unless the day's were read before) and
+    // the body refuses a dated plan until a read succeeds.
     void loadSetting(qint64 day, std::function<void()> done = {});
+    // Reads the day of the last `loadSetting` again.
+    void reloadSetting() { loadSetting(_settingDay); }
+    // What the time row and the save tell while the day's reads failed ("" when they did not).
+    QString dayReadFailure() const;
+    const CallStatus &dayReadStatus() const { return _dayReadStatus; }
+    // The people who can take part: the main account and the staff, read
+    // as a whole; a failed read keeps those read before.
+    void loadCandidates(std::function<void()> done = {});
+    const CallStatus &candidatesStatus() const { return _candidatesStatus; }
 
     // A time of day: epoch ms of that hour, minute and second on 1971-01-01.
     static qint64 timeOfDay(qint64 timeMs);
@@ -130,10 +142,12 @@ signals:
     void changed();
     // The name and phone boxes take these (opening or a picked customer).
     void namesFilled(const QString &name, const QString &mobile);
+    // A read the editor depends on failed (the day setting, the day's plans
+    // or the people who can take part).
+    void readFailed(const CallStatus &status);
 
 private:
     void _initData(std::function<void(bool)> done);
-    void _candidatesThen(std::function<void()> next);
     void _chooseSlot();
     qint64 _dayOf(qint64 timeMs) const;
 
@@ -153,6 +167,10 @@ private:
     std::optional<ScheduleDay> _daySetting;
     QList<Plan> _dayPlans;
     qint64 _settingDay = 0; // the day the setting and the plans are of
+    // How the latest reads of the day ended; the setting's text or the plans'.
+    CallStatus _dayReadStatus = CallStatus::done();
+    bool _dayPlansFailed = false;
+    CallStatus _candidatesStatus = CallStatus::done();
     int _slot = -1;
     std::optional<qint64> _storedTime;
     QList<PlanParticipant> _candidates;

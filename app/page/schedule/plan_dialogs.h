@@ -22,6 +22,7 @@ namespace vantrel {
 class CommonDialog;
 class MyDatePicker;
 class MyTimePicker;
+class ReadFailedView;
 
 // "计划详情": one plan read-only, reloaded once when it opens, with
 // "复制信息" and "编辑内容".
@@ -102,6 +103,7 @@ private:
     // did not change keeps its widgets.
     void _refresh();
     void _refreshTimeRow();
+    void _refreshDayFailure();
     void _refreshCombo();
     void _refreshPeople();
     bool _validate();
@@ -113,6 +115,9 @@ private:
     QLabel *_mobileError = nullptr;
     QLabel *_priceError = nullptr;
     QWidget *_timeRow = nullptr;
+    // The failed read of the day's setting or plans, under the time row.
+    QWidget *_dayFailedRow = nullptr;
+    ReadFailedView *_dayFailed = nullptr;
     MyDatePicker *_datePicker = nullptr;
     MyTimePicker *_timePicker = nullptr;
     QComboBox *_slotBox = nullptr;
@@ -136,17 +141,22 @@ class SelectParticipantDialog : public QWidget
 {
     Q_OBJECT
 public:
-    SelectParticipantDialog(bool head, QList<PlanParticipant> offered, QList<PlanParticipant> chosen,
-                            QWidget *parent = nullptr);
-    static DialogHandle open(QWidget *context, bool head, const PlanEditController &controller,
+    // The people the controller offers for the role and those it starts
+    // with; when the people could not be read, the failed state reads them again.
+    SelectParticipantDialog(bool head, PlanEditController *controller, QWidget *parent = nullptr);
+    static DialogHandle open(QWidget *context, bool head, PlanEditController *controller,
                              std::function<void(const QList<PlanParticipant> &)> answered);
     void toggle(int row);
     QList<PlanParticipant> selected() const { return _selected; }
     QList<PlanParticipant> offered() const { return _offered; }
 
+signals:
+    void confirmed();
+
 private:
     void _rebuild();
     bool _head;
+    QPointer<PlanEditController> _controller;
     QList<PlanParticipant> _offered;
     QList<PlanParticipant> _selected;
     QVBoxLayout *_rows = nullptr;

@@ -13,6 +13,7 @@
 #include "widget/flow_layout.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/picker/my_time_picker.h"
+#include "widget/read_failed_view.h"
 #include "widget/typing_limit.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
@@ -93,6 +94,7 @@ PlanEditDialog::PlanEditDialog(Opening opening, QWidget *parent) : QWidget(paren
     _controller->setPermissionTest(planAllowed);
     _build();
     connect(_controller, &PlanEditController::changed, this, &PlanEditDialog::_refresh);
+    connect(_controller, &PlanEditController::readFailed, this, &ReadFailedView::showErrorBar);
     connect(_controller, &PlanEditController::namesFilled, this, [this](const QString &name, const QString &mobile) {
         _name->setText(name);
         _mobile->setText(mobile);
@@ -244,6 +246,16 @@ void PlanEditDialog::_buildTimeAndPlace(QVBoxLayout *form)
     _timeRow->layout()->setContentsMargins(0, 0, 0, 0);
     timeLine->addWidget(_timeRow, 1);
     form->addLayout(timeLine);
+    _dayFailedRow = new QWidget;
+    auto *failedLine = new QHBoxLayout(_dayFailedRow);
+    failedLine->setContentsMargins(0, 0, 0, 0);
+    failedLine->addWidget(planDlgRowLabel(QString(), false));
+    _dayFailed = new ReadFailedView([this] { _controller->reloadSetting(); }, nullptr, true);
+    _dayFailed->setObjectName(QStringLiteral("daySettingFailed"));
+    failedLine->addWidget(_dayFailed);
+    failedLine->addStretch();
+    _dayFailedRow->hide();
+    form->addWidget(_dayFailedRow);
 
     auto *addressLine = new QHBoxLayout;
     addressLine->addWidget(planDlgRowLabel(QStringLiteral("拍摄地点"), false));
@@ -327,6 +339,7 @@ void PlanEditDialog::_buildRemark(QVBoxLayout *form)
 void PlanEditDialog::_refresh()
 {
     _refreshTimeRow();
+    _refreshDayFailure();
     _refreshCombo();
     _payStatus->setCurrentIndex(int(qBound<qint64>(qint64(0), _controller->payStatus(), qint64(2))));
     _payAmountRow->setVisible(_controller->payStatus() >= 1);
@@ -339,7 +352,7 @@ void PlanEditDialog::_refreshTimeRow()
     const bool pending = c.isPending();
     // The time row is rebuilt only when what it shows changed.
     QStringList keyParts{QString::number(c.time().value_or(-1)), QString::number(pending), QString::number(c.selectedSlot()),
-                         QString::number(c.offersPending())};
+                         QString::number(c.offersPending()), c.dayReadFailure()};
     for (const OpenTime &slot : c.openSlots())
         keyParts << QStringLiteral("%1-%2-%3-%4").arg(slot.startTime).arg(slot.endTime).arg(int(c.isOver(slot))).arg(int(c.isOriginal(slot)));
     const QString key = keyParts.join(QLatin1Char(','));
@@ -402,6 +415,15 @@ void PlanEditDialog::_refreshTimeRow()
         }
         row->addStretch();
     }
+}
+
+void PlanEditDialog::_refreshDayFailure()
+{
+    // The day's slots could not be read: said so under the time, with 重新加载.
+    const QString failure = _controller->dayReadFailure();
+    _dayFailed->setText(failure);
+    _dayFailed->setStatus(_controller->dayReadStatus());
+    _dayFailedRow->setVisible(!failure.isEmpty());
 }
 
 void PlanEditDialog::_refreshCombo()
@@ -579,7 +601,7 @@ void PlanEditDialog::chooseSlot(int index)
 void PlanEditDialog::pickHead()
 {
     QPointer<PlanEditDialog> self(this);
-    SelectParticipantDialog::open(this, true, *_controller, [self](const QList<PlanParticipant> &chosen) {
+    SelectParticipantDialog::open(this, true, _controller, [self](const QList<PlanParticipant> &chosen) {
         if (self)
             self->_controller->setHead(chosen);
     });
@@ -588,7 +610,7 @@ void PlanEditDialog::pickHead()
 void PlanEditDialog::pickOthers()
 {
     QPointer<PlanEditDialog> self(this);
-    SelectParticipantDialog::open(this, false, *_controller, [self](const QList<PlanParticipant> &chosen) {
+    SelectParticipantDialog::open(this, false, _controller, [self](const QList<PlanParticipant> &chosen) {
         if (self)
             self->_controller->setOthers(chosen);
     });

@@ -8,6 +8,7 @@
 #include "page/schedule/plan_pickers.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/typing_limit.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
@@ -27,9 +28,9 @@ namespace vantrel {
 
 // --- "选择负责人" / "选择参与人" ---
 
-SelectParticipantDialog::SelectParticipantDialog(bool head, QList<PlanParticipant> offered, QList<PlanParticipant> chosen,
-                                                 QWidget *parent)
-    : QWidget(parent), _head(head), _offered(std::move(offered)), _selected(std::move(chosen))
+SelectParticipantDialog::SelectParticipantDialog(bool head, PlanEditController *controller, QWidget *parent)
+    : QWidget(parent), _head(head), _controller(controller), _offered(controller->offered(head)),
+      _selected(controller->chosen(head))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 10, 20, 20);
@@ -45,10 +46,10 @@ SelectParticipantDialog::SelectParticipantDialog(bool head, QList<PlanParticipan
     _rebuild();
 }
 
-DialogHandle SelectParticipantDialog::open(QWidget *context, bool head, const PlanEditController &controller,
+DialogHandle SelectParticipantDialog::open(QWidget *context, bool head, PlanEditController *controller,
                                            std::function<void(const QList<PlanParticipant> &)> answered)
 {
-    auto *body = new SelectParticipantDialog(head, controller.offered(head), controller.chosen(head));
+    auto *body = new SelectParticipantDialog(head, controller);
     body->setFixedSize(300, 540);
     CommonDialogOptions options;
     options.title = head ? QStringLiteral("选择负责人") : QStringLiteral("选择参与人");
@@ -64,11 +65,11 @@ DialogHandle SelectParticipantDialog::open(QWidget *context, bool head, const Pl
             answered(**result);
     };
     const DialogHandle handle = ViewUtil::showMyDialog(context, dialog, std::move(route));
-    if (auto *confirm = body->findChild<QPushButton *>(QStringLiteral("participantConfirm")))
-        connect(confirm, &QPushButton::clicked, body, [body, result, handle] {
-            *result = body->_selected;
-            handle.close(true);
-        });
+    // "确定" comes with the first people shown, also after 重新加载.
+    connect(body, &SelectParticipantDialog::confirmed, body, [body, result, handle] {
+        *result = body->_selected;
+        handle.close(true);
+    });
     return handle;
 }
 
@@ -94,6 +95,23 @@ void SelectParticipantDialog::toggle(int row)
 void SelectParticipantDialog::_rebuild()
 {
     clearLayout(_rows, WidgetLifetime::endsLater);
+    // With nobody read, a failed read shows as such, not as "nobody to choose".
+    if (_offered.isEmpty() && _controller && !_controller->candidatesStatus().ok()) {
+        QPointer<SelectParticipantDialog> self(this);
+        auto *failed = new ReadFailedView([self] {
+            if (!self || !self->_controller)
+                return;
+            self->_controller->loadCandidates([self] {
+                if (!self || !self->_controller)
+                    return;
+                self->_offered = self->_controller->offered(self->_head);
+                self->_rebuild();
+            });
+        });
+        failed->setStatus(_controller->candidatesStatus());
+        _rows->addWidget(failed, 1);
+        return;
+    }
     if (_offered.isEmpty()) {
         _rows->addWidget(Theme::label(QStringLiteral("暂无成员可选"), 14, Theme::faintText()), 0, Qt::AlignCenter);
         _rows->addStretch();
@@ -139,6 +157,7 @@ void SelectParticipantDialog::_rebuild()
         confirm->setObjectName(QStringLiteral("participantConfirm"));
         confirm->setFixedHeight(36);
         confirm->setStyleSheet(Theme::accentButtonStyle());
+        connect(confirm, &QPushButton::clicked, this, &SelectParticipantDialog::confirmed);
         static_cast<QVBoxLayout *>(layout())->addWidget(confirm);
     }
 }
