@@ -1418,13 +1418,22 @@ TEST_F(ScheduleTest, TheCustomerSearchPagesToItsEnd)
         EXPECT_GT(chips.first()->width(), chips.first()->fontMetrics().horizontalAdvance(chips.first()->text()));
     }
     EXPECT_GT(tagged, 0);
+    // A page that fails to read changes nothing: the list stays open for it.
+    takeInfoBars(page.get());
+    faults().add(QStringLiteral("/customer/search"), Fault::httpStatus(503));
+    dialog.loadMore();
+    ASSERT_TRUE(waitFor([&] { return takeInfoBars(page.get()).contains(QStringLiteral("失败：|系统繁忙")); }));
+    EXPECT_EQ(dialog.customers().size(), 50);
+    EXPECT_TRUE(dialog.hasMore());
+    EXPECT_EQ(dialog.footerText(), QStringLiteral("点击加载更多"));
     while (dialog.hasMore()) {
         const qsizetype held = dialog.customers().size();
         dialog.loadMore();
         ASSERT_TRUE(waitFor([&] { return dialog.customers().size() > held || !dialog.hasMore(); }));
     }
     EXPECT_GT(dialog.customers().size(), 50);
-    EXPECT_EQ(requests("/customer/search"), int((dialog.customers().size() + 49) / 50));
+    // Each page once, and the failed one again.
+    EXPECT_EQ(requests("/customer/search"), int((dialog.customers().size() + 49) / 50) + 1);
     EXPECT_EQ(dialog.footerText(), QStringLiteral("我也是有底线的~"));
 }
 

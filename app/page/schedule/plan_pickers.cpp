@@ -538,11 +538,11 @@ void CustomerSearchDialog::loadMore()
                                      _loadingMore = false;
                                      if (generation != _generation)
                                          return;
+                                     // A failed page changes nothing: the next asks for it again.
                                      if (!status.ok())
-                                         ReadFailedView::showErrorBar(status);
+                                         return ReadFailedView::showErrorBar(status);
                                      _customers << page.second;
-                                     // A failed page ends the paging.
-                                     _hasMore = status.ok() && page.first > _customers.size();
+                                     _hasMore = page.first > _customers.size();
                                      _rebuild();
                                  });
 }
