@@ -1022,17 +1022,58 @@ TEST_F(PlanEditTest, APressAfterAnUnsettledSaveLooksBeforeItSends)
     closeDialogs();
 }
 
-TEST_F(PlanEditTest, AnEditWhosePlanIsGoneClosesWithANotice)
+// An editor whose plan or booking cannot be read closes (it would save an
+// empty form over it), saying why: a plan that is gone, or a read that failed.
+TEST_F(PlanEditTest, AnEditWhosePlanIsGoneOrUnreadClosesWithANotice)
 {
-    PlanEditDialog::Opening opening;
-    opening.id = 987654;
-    PlanEditDialog::open(page.get(), opening);
-    ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
-    // The loading overlay comes and goes; then the editor gives up.
-    ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page.get())->count() == 0; }, 5000));
-    const QStringList gone = takeInfoBars(page.get());
-    EXPECT_TRUE(gone.contains(QStringLiteral("计划未找到|"))) << gone.join(',').toStdString();
-    EXPECT_EQ(requests("/plan/save"), 0);
+    const auto number = [](const nlohmann::ordered_json &v) {
+        return v.is_string() ? std::stoll(v.get<std::string>()) : v.get<qint64>();
+    };
+    const QDate day = freeDay(8);
+    fillDay(day, QTime(10, 0), 1);
+    const auto plans = get(QStringLiteral("/plan/list/day?dayTime=%1").arg(day.startOfDay().toMSecsSinceEpoch()),
+                           &mainSession()).json()["data"];
+    ASSERT_EQ(plans.size(), 1u);
+    const auto bookings = get("/reservation/list/v2?status=99&offset=0&limit=50&searchType=1&keyword=", &mainSession())
+                              .json()["data"];
+    ASSERT_FALSE(bookings.empty());
+    const struct
+    {
+        const char *what;
+        std::optional<qint64> plan;
+        std::optional<qint64> booking;
+        const char *failing; // the read that fails, or none
+        std::optional<Fault> fault;
+        QString told;
+    } cases[] = {
+        {"a plan that is gone", 987654, std::nullopt, "", std::nullopt, QStringLiteral("计划未找到|")},
+        {"a plan read that fails", number(plans[0]["id"]), std::nullopt, "/plan/info", Fault::httpStatus(503),
+         QStringLiteral("失败：|系统繁忙")},
+        {"a plan read that cannot be read", number(plans[0]["id"]), std::nullopt, "/plan/info",
+         Fault::successWith(R"([])"), QStringLiteral("失败：|") + CallStatus::malformedMessage()},
+        {"a booking read that fails", std::nullopt, number(bookings[0]["id"]), "/reservation/info",
+         Fault::httpStatus(503), QStringLiteral("失败：|系统繁忙")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        takeInfoBars(page.get());
+        requestLog().clear();
+        if (c.fault)
+            faults().add(QString::fromLatin1(c.failing), *c.fault);
+        PlanEditDialog::Opening opening;
+        opening.id = c.plan;
+        opening.reservationId = c.booking;
+        PlanEditDialog::open(page.get(), opening);
+        ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
+        // The loading overlay comes and goes; then the editor gives up.
+        ASSERT_TRUE(waitFor([&] { return OverlayHost::of(page.get())->count() == 0; }, 5000));
+        const QStringList gone = takeInfoBars(page.get());
+        EXPECT_TRUE(gone.contains(c.told)) << gone.join(',').toStdString();
+        if (c.fault) {
+            EXPECT_FALSE(gone.contains(QStringLiteral("计划未找到|"))) << gone.join(',').toStdString();
+        }
+        EXPECT_EQ(requests("/plan/save"), 0);
+    }
 }
 
 TEST_F(PlanEditTest, AReservationOpensWithItsDayAndPackage)

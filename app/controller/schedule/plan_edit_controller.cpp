@@ -179,7 +179,10 @@ void PlanEditController::_initData(std::function<void(bool)> done)
             done(ok);
     };
     if (_opening.id) {
-        PlanService().getInfo(*_opening.id, this, [this, finish](std::optional<Plan> plan, const CallStatus &) {
+        PlanService().getInfo(*_opening.id, this, [this, finish](std::optional<Plan> plan, const CallStatus &status) {
+            // A read that failed is told as such; a refusal or no data means the plan is gone.
+            if (!status.ok() && status.outcome != CallOutcome::Refused)
+                _openStatus = status;
             if (!plan)
                 return finish(false);
             _plan = plan;
@@ -208,7 +211,12 @@ void PlanEditController::_initData(std::function<void(bool)> done)
     loadCandidates([this, finish] {
         if (_opening.reservationId) {
             ReservationService().getInfo(*_opening.reservationId, this, [this, finish](std::optional<Reservation> r,
-                                                                                      const CallStatus &) {
+                                                                                      const CallStatus &status) {
+                // A plan of the booking is not made from a booking that could not be read.
+                if (!status.ok()) {
+                    _openStatus = status;
+                    return finish(false);
+                }
                 if (r) {
                     _name = r->name;
                     _mobile = r->mobile;

@@ -56,8 +56,11 @@ public:
     bool hasPermission(PermissionKey key) const;
 
     // Loads what the opening names; `done` runs once it has (false: the
-    // edited plan could not be read, and the editor gives up).
+    // edited plan or the booking could not be read, and the editor gives up).
     void init(std::function<void(bool ok)> done = {});
+    // Why the opening could not be read: a failed read, or done when the
+    // edited plan is gone.
+    const CallStatus &openStatus() const { return _openStatus; }
     // The day setting in force on the day and the day's plans. A failed read
     // leaves no slots to choose from (unless the day's were read before) and
     // the body refuses a dated plan until a read succeeds.
@@ -171,6 +174,7 @@ private:
     CallStatus _dayReadStatus = CallStatus::done();
     bool _dayPlansFailed = false;
     CallStatus _candidatesStatus = CallStatus::done();
+    CallStatus _openStatus = CallStatus::done();
     int _slot = -1;
     std::optional<qint64> _storedTime;
     QList<PlanParticipant> _candidates;

@@ -118,7 +118,10 @@ PlanEditDialog::PlanEditDialog(Opening opening, QWidget *parent) : QWidget(paren
                 return;
             if (!ok) {
                 // An edit without its plan would save an empty one over it.
-                ViewUtil::showGlobalInfoBar(QStringLiteral("计划未找到"));
+                if (!self->_controller->openStatus().ok())
+                    ReadFailedView::showErrorBar(self->_controller->openStatus());
+                else
+                    ViewUtil::showGlobalInfoBar(QStringLiteral("计划未找到"));
                 if (CommonDialog *frame = planDlgFrameOf(self))
                     frame->close();
                 return;
