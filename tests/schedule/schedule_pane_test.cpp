@@ -16,6 +16,7 @@
 #include "controller/schedule/schedule_util.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
+#include "page/schedule/plan_actions.h"
 #include "page/schedule/plan_detail_item.h"
 #include "page/schedule/plan_dialogs.h"
 #include "page/schedule/plan_pickers.h"
@@ -1551,6 +1552,44 @@ TEST_F(ScheduleTest, TheDetailReloadsItsPlanAndEditsAfterClosing)
     QApplication::processEvents();
     EXPECT_EQ(topName(), QString());
     EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});
+}
+
+// A detail whose fresh read fails keeps the plan it was opened with, and
+// says the read failed.
+TEST_F(ScheduleTest, TheDetailKeepsItsPlanWhenItsReloadFails)
+{
+    ScheduleController *c = start();
+    const Plan plan = c->monthPlans().first();
+    takeInfoBars(page.get());
+    faults().add(QStringLiteral("/plan/info"), Fault::httpStatus(503));
+    PlanDetailDialog::open(page.get(), plan);
+    QStringList bars;
+    ASSERT_TRUE(waitFor([&] {
+        bars << takeInfoBars(page.get());
+        return bars.contains(QStringLiteral("失败：|系统繁忙"));
+    })) << bars.join(',').toStdString();
+    auto *detail = topDialog()->findChild<PlanDetailDialog *>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->plan().name, plan.name);
+    EXPECT_TRUE(detail->rows().contains(QStringLiteral("拍摄时间：|") + plan.timeFormat()));
+}
+
+// "项目：" on a plan whose project cannot be read says so.
+TEST_F(ScheduleTest, ABoundProjectThatFailsToReadIsSaidSo)
+{
+    ScheduleController *c = start();
+    const QList<Plan> plans = c->monthPlans();
+    const auto bound = std::find_if(plans.begin(), plans.end(), [](const Plan &p) { return p.project.has_value(); });
+    ASSERT_NE(bound, plans.end());
+    PlanActions actions(page.get(), *bound, page.get(), planPermissionTest(), {}, {});
+    takeInfoBars(page.get());
+    faults().add(QStringLiteral("/project/info"), Fault::httpStatus(503));
+    actions.openProject();
+    QStringList bars;
+    ASSERT_TRUE(waitFor([&] {
+        bars << takeInfoBars(page.get());
+        return bars.contains(QStringLiteral("失败：|系统繁忙"));
+    })) << bars.join(',').toStdString();
 }
 
 // The package on a plan opens its information (not a placeholder), with

@@ -14,6 +14,7 @@
 #include "service/project_service.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/more_button.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
 
@@ -215,9 +216,13 @@ void PlanActions::openProject() const
         return;
     const DialogHandle loading = ViewUtil::showLoadingDialog(_card);
     QPointer<QWidget> card = _card;
-    ProjectService().getInfo(_plan.project->id, _context, [card, loading](std::optional<Project> project, const CallStatus &) {
+    ProjectService().getInfo(_plan.project->id, _context, [card, loading](std::optional<Project> project,
+                                                                          const CallStatus &status) {
         if (card)
             ViewUtil::hideLoadingDialog(loading);
+        // A project that could not be read is said so, not left unopened without a word.
+        if (!status.ok())
+            return ReadFailedView::showErrorBar(status);
         if (project && card)
             ProjectPage::open(*project);
     });

@@ -17,6 +17,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/typing_limit.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
 
@@ -94,8 +95,10 @@ DialogHandle PlanDetailDialog::open(QWidget *context, const Plan &plan)
 
 void PlanDetailDialog::_loadPlan()
 {
-    PlanService().getInfo(_plan.id, this, [this](std::optional<Plan> plan, const CallStatus &) {
-        // A failed read keeps the opener's plan.
+    PlanService().getInfo(_plan.id, this, [this](std::optional<Plan> plan, const CallStatus &status) {
+        // A failed read keeps the opener's plan, and says it could not be read again.
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
         if (!plan)
             return;
         _plan = *plan;
