@@ -28,6 +28,10 @@ ReadFailedView::ReadFailedView(std::function<void()> retry, QWidget *parent, boo
     auto *again = new QPushButton(QStringLiteral("重新加载"), this);
     again->setObjectName(QStringLiteral("readFailedRetry"));
     again->setCursor(Qt::PointingHandCursor);
+    // A click does not take the focus: the view hides once the read answers,
+    // and the focus it held would pass to the next control of the screen (a
+    // table's first cell shown as chosen).
+    again->setFocusPolicy(Qt::TabFocus);
     again->setFixedHeight(compact ? 28 : 34);
     again->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: %2; border: none; border-radius: 4px;"
                                         " padding: 0 16px; font-size: 14px; }"

@@ -402,9 +402,13 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
         saveShot(window, QStringLiteral("read-failed-%1-%2").arg(QString::fromUtf8(c.name).replace(' ', '-'), f.how));
 
         // "重新加载" reads again and the content takes the failure's place.
+        // A click leaves the focus where it was: the button that hides once
+        // the read answers would pass it on to the content (a table's first
+        // cell shown as chosen).
         auto *again = readsShownFailure(pane)->findChild<QPushButton *>(QStringLiteral("readFailedRetry"));
         ASSERT_TRUE(readsOnScreen(again));
-        again->click();
+        QTest::mouseClick(again, Qt::LeftButton);
+        EXPECT_NE(again->window()->focusWidget(), again);
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return c.hasContent(pane) && !readsShownFailure(pane); }))
             << "no content after 重新加载";
         closePane(pane);
