@@ -27,6 +27,7 @@
 #include "service/call_status.h"
 #include "page/role/role_pane.h"
 #include "page/role/staff_list_dialog.h"
+#include "page/setting/setting_list_dialog.h"
 #include "page/wallet/wallet_order_panes.h"
 #include "platform/registry.h"
 #include "widget/info_bar.h"
@@ -315,6 +316,13 @@ QList<PaneCase> paneCases()
          [](QWidget *page) { return new ScheduleDaySettingDialog(readsSettingDay(), page); },
          QStringLiteral("本日档期开放"),
          [](QWidget *p) { return readsPane<ScheduleDaySettingDialog>(p)->setting().has_value(); }, {}},
+        {"picking presets", QStringLiteral("/project/settings"), notAList,
+         [](QWidget *page) { return new SettingListDialog(page); }, QString(),
+         [](QWidget *p) {
+             auto *dialog = readsPane<SettingListDialog>(p);
+             return !dialog->isLoading() && !dialog->cards().isEmpty() && readsOnScreen(dialog->cards().first());
+         },
+         [](QWidget *p) { readsPane<SettingListDialog>(p)->reload(); }},
         // The theme tab waits for the home record with a ring.
         {"theme templates", QStringLiteral("/photog/home/info"), R"([])",
          [](QWidget *page) { return new TempSelectorView(page); }, QString(),

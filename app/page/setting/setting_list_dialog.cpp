@@ -9,6 +9,7 @@
 #include "widget/flyout/menu_flyout.h"
 #include "widget/more_button.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -248,6 +249,12 @@ SettingListDialog::SettingListDialog(QWidget *parent) : QWidget(parent)
     }
     scroll->setWidget(_grid);
     _body->addWidget(scroll);
+    _failed = new ReadFailedView([this] {
+        _loading = true;
+        _show();
+        reload();
+    });
+    _body->addWidget(_failed);
     column->addWidget(_body, 1);
 
     _settingUpdatedCallback =
@@ -273,11 +280,18 @@ DialogHandle SettingListDialog::open(QWidget *context)
 void SettingListDialog::reload()
 {
     const quint64 generation = ++_generation;
-    ProjectSettingService().getSettingList(this, [this, generation](QList<ProjectSetting> list, const CallStatus &) {
+    ProjectSettingService().getSettingList(this, [this, generation](QList<ProjectSetting> list, const CallStatus &status) {
         if (generation != _generation)
             return;
-        _presets = std::move(list);
         _loading = false;
+        if (!status.ok()) {
+            // The cards shown stay; with none, the failure takes their place.
+            ReadFailedView::showErrorBar(status);
+            _failed->setStatus(status);
+            _body->setCurrentWidget(_presets.isEmpty() ? static_cast<QWidget *>(_failed) : _body->widget(1));
+            return;
+        }
+        _presets = std::move(list);
         _show();
     });
 }

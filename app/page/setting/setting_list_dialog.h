@@ -17,11 +17,13 @@ class QVBoxLayout;
 namespace vantrel {
 
 class ProgressRing;
+class ReadFailedView;
 
 // "选片预设": the studio's picking presets as cards in two columns, with
 // new, edit, "设为默认" and "删除". Opened without arguments; it reloads
 // whenever a preset was saved, made the default or deleted
-// ("globalSettingUpdated").
+// ("globalSettingUpdated"). A failed read keeps the cards shown; with none,
+// the list shows the failure and "重新加载".
 class SettingListDialog : public QWidget
 {
     Q_OBJECT
@@ -71,6 +73,7 @@ private:
     QPushButton *_closeButton = nullptr;
     QStackedWidget *_body = nullptr;
     ProgressRing *_ring = nullptr;
+    ReadFailedView *_failed = nullptr;
     QWidget *_grid = nullptr;
     QVBoxLayout *_columns[2] = {nullptr, nullptr};
     EventBus::ListenerId _settingUpdatedCallback = 0;
