@@ -428,6 +428,56 @@ TEST_F(ProjectCreateDialogTest, PresetMenuListsEveryPresetWithItsFreeCount)
     EXPECT_EQ(dialog->chosenPreset(), presetIds[1]);
 }
 
+// Presets that could not be read leave no preset chosen: the row says so,
+// "确定" creates nothing and reads them again, and the default is taken
+// only from a read that answered.
+TEST_F(ProjectCreateDialogTest, PresetsThatFailToLoadAreNoChoice)
+{
+    const struct
+    {
+        const char *how;
+        Fault fault;
+        QString reason;
+    } failures[] = {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
+                    {"malformed", Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
+    for (const auto &f : failures) {
+        SCOPED_TRACE(f.how);
+        faults().add(QStringLiteral("/project/settings"), f.fault);
+        ProjectCreateOptions options;
+        options.type = 1;
+        ProjectCreateDialog *dialog = open(options);
+        ASSERT_NE(dialog, nullptr);
+        const QString failedBar = QStringLiteral("失败：|") + f.reason;
+        EXPECT_EQ(takeInfoBars(), QStringList{failedBar});
+        EXPECT_EQ(dialog->chosenPreset(), std::nullopt);
+        ASSERT_TRUE(dialog->isPresetRowShown());
+        auto *button = dialog->findChild<QPushButton *>(QStringLiteral("presetButton"));
+        ASSERT_NE(button, nullptr);
+        QLabel *shown = button->findChild<QLabel *>();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->text().contains(QStringLiteral("加载失败"))) << shown->text().toStdString();
+
+        // "确定" stops with the failure told again and reads the presets anew.
+        faults().add(QStringLiteral("/project/settings"), Fault::httpStatus(503));
+        dialog->nameBox()->setText(QStringLiteral("项目"));
+        dialog->confirm();
+        EXPECT_FALSE(outcome.closed);
+        settle();
+        EXPECT_EQ(takeInfoBars(), (QStringList{failedBar, QStringLiteral("失败：|系统繁忙")}));
+        EXPECT_EQ(dialog->chosenPreset(), std::nullopt);
+
+        // The row's button reads them again too; the answer brings the default.
+        button->click();
+        ASSERT_TRUE(waitFor([&] { return dialog->chosenPreset() == presetIds[0]; }));
+        EXPECT_EQ(dialog->presetMenu(), nullptr);
+        EXPECT_FALSE(shown->text().contains(QStringLiteral("加载失败")));
+        dialog->confirm();
+        EXPECT_EQ(confirmed().value("setting").toLongLong(), presetIds[0]);
+        settle(20);
+        takeInfoBars();
+    }
+}
+
 TEST_F(ProjectCreateDialogTest, CommonNamesAreStoredJoinedAndNeverSplit)
 {
     struct Case

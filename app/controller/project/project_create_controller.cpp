@@ -96,8 +96,11 @@ void ProjectCreateController::_storeCommonTitles()
 
 void ProjectCreateController::loadPresets()
 {
-    ProjectSettingService().getSettingList(this, [this](QList<ProjectSetting> presets, const CallStatus &) {
-        _presets = std::move(presets);
+    ProjectSettingService().getSettingList(this, [this](QList<ProjectSetting> presets, const CallStatus &status) {
+        _presetsStatus = status;
+        // A failed read keeps the presets read before (none at first).
+        if (status.ok())
+            _presets = std::move(presets);
         emit presetsRead();
     });
 }

@@ -4,6 +4,7 @@
 #include "model/project_setting.h"
 #include "platform/controller.h"
 #include "platform/event_bus.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QStringList>
@@ -43,8 +44,11 @@ public:
     void addCommonTitle(const QString &title);
     void removeCommonTitle(const QString &title);
 
-    // Reads the presets; `presetsRead` follows.
+    // Reads the presets; `presetsRead` follows, also when the read failed.
     void loadPresets();
+    // The last read of the presets failed.
+    bool presetsFailed() const { return !_presetsStatus.ok(); }
+    const CallStatus &presetsStatus() const { return _presetsStatus; }
     // Reads the columns offered; `tagsRead` follows (a later read drops an
     // earlier one's answer), after `then`.
     void loadTags(std::function<void()> then = {});
@@ -61,6 +65,7 @@ private:
     void _storeCommonTitles();
 
     QList<ProjectSetting> _presets;
+    CallStatus _presetsStatus = CallStatus::done();
     QList<ProjectGroupTag> _tags;
     QStringList _commonTitles;
     int _tagGeneration = 0;

@@ -13,6 +13,7 @@
 #include "widget/dialog_panel.h"
 #include "widget/flow_layout.h"
 #include "widget/flyout/flyout.h"
+#include "widget/read_failed_view.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -129,7 +130,10 @@ QString ProjectCreateDialog::heading() const
 void ProjectCreateDialog::_start()
 {
     connect(_controller, &ProjectCreateController::presetsRead, this, [this] {
-        _presetId = _controller->firstPreset();
+        if (_controller->presetsFailed())
+            ReadFailedView::showErrorBar(_controller->presetsStatus());
+        else
+            _presetId = _controller->firstPreset();
         _redrawPresets();
     });
     connect(_controller, &ProjectCreateController::tagsRead, this, [this] {
@@ -194,12 +198,15 @@ bool ProjectCreateDialog::isPresetRowShown() const
 
 void ProjectCreateDialog::_redrawPresets()
 {
-    _presetBox->setVisible(!_memberMode && presets().size() >= 2);
+    // Presets that could not be read are no choice of one: the row tells the
+    // failure, and its button reads them again.
+    const bool failed = _controller->presetsFailed() && !_presetId;
+    _presetBox->setVisible(!_memberMode && (presets().size() >= 2 || failed));
     const auto chosen = std::find_if(presets().cbegin(), presets().cend(),
                                      [this](const ProjectSetting &p) { return _presetId && p.id == *_presetId; });
-    _presetText->setText(chosen != presets().cend()
-                             ? createPresetHtml(*chosen)
-                             : QStringLiteral("<span style=\"color:rgba(255,255,255,0.4)\">请选择选片预设</span>"));
+    _presetText->setText(chosen != presets().cend() ? createPresetHtml(*chosen)
+                         : failed ? QStringLiteral("<span style=\"color:rgba(255,255,255,0.4)\">加载失败</span>")
+                                  : QStringLiteral("<span style=\"color:rgba(255,255,255,0.4)\">请选择选片预设</span>"));
 }
 
 void ProjectCreateDialog::choosePreset(qint64 id)
@@ -214,6 +221,8 @@ void ProjectCreateDialog::choosePreset(qint64 id)
 
 void ProjectCreateDialog::openPresetMenu()
 {
+    if (_controller->presetsFailed() && !_presetId)
+        return _controller->loadPresets();
     if (_presetMenu || presets().isEmpty())
         return;
     auto *list = new CreateFlyoutPanel;
@@ -317,6 +326,12 @@ void ProjectCreateDialog::confirm()
     const QString title = _nameBox->text().trimmed();
     if (title.isEmpty()) {
         ViewUtil::showInfoBar(this, {}, QStringLiteral("请填写项目名称"));
+        return;
+    }
+    if (!_memberMode && !_presetId && _controller->presetsFailed()) {
+        // No preset is taken for one that could not be read: the read goes again.
+        ReadFailedView::showErrorBar(_controller->presetsStatus());
+        _controller->loadPresets();
         return;
     }
     if (!_memberMode && !_presetId) {
