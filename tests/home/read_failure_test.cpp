@@ -22,6 +22,7 @@
 #include "page/portfolio/portfolio_pane.h"
 #include "page/project/project_pane.h"
 #include "page/project/recycle_pane.h"
+#include "page/project_group/group_project_search_dialog.h"
 #include "page/project_group/project_group_pane.h"
 #include "page/schedule/reservation_views.h"
 #include "service/call_status.h"
@@ -38,6 +39,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -323,6 +325,16 @@ QList<PaneCase> paneCases()
              return !dialog->isLoading() && !dialog->cards().isEmpty() && readsOnScreen(dialog->cards().first());
          },
          [](QWidget *p) { readsPane<SettingListDialog>(p)->reload(); }},
+        {"group project search", QStringLiteral("/project/group/list/search"), R"([{"id": "x"}])",
+         [](QWidget *page) {
+             auto *dialog = new GroupProjectSearchDialog(page);
+             dialog->field()->setText(QStringLiteral("幼儿园"));
+             dialog->loadData();
+             return dialog;
+         },
+         QStringLiteral("没有找到对应的项目"),
+         [](QWidget *p) { return !readsPane<GroupProjectSearchDialog>(p)->projectGroupList().isEmpty(); },
+         [](QWidget *p) { readsPane<GroupProjectSearchDialog>(p)->loadData(); }},
         // The theme tab waits for the home record with a ring.
         {"theme templates", QStringLiteral("/photog/home/info"), R"([])",
          [](QWidget *page) { return new TempSelectorView(page); }, QString(),

@@ -8,6 +8,7 @@
 #include "service/project_group_service.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -78,6 +79,8 @@ GroupProjectSearchDialog::GroupProjectSearchDialog(QWidget *parent) : QWidget(pa
             loadMoreData();
     });
     _stack->addWidget(_scroll);
+    _failed = new ReadFailedView([this] { _loadFirst(); });
+    _stack->addWidget(_failed);
     column->addWidget(_stack, 1);
 
     _listen(Events::projectGroupUpdated, [this](const QVariant &argument) {
@@ -168,27 +171,22 @@ void GroupProjectSearchDialog::_loadFirst()
     _isLoading = true;
     _isLoadingMore = false;
     _sync();
-    const auto finish = [this, generation] {
-        if (generation != _generation)
-            return false;
-        _isLoading = false;
-        return true;
+    // The hits of this search take the place of the list; a failed or
+    // voided one leaves it.
+    const auto answer = [this, generation](auto &target) {
+        return [this, generation, &target](auto hits, const CallStatus &status) {
+            if (generation != _generation)
+                return;
+            _isLoading = false;
+            if (_take(status))
+                target = std::move(hits);
+            _sync();
+        };
     };
-    if (_searchType == 1) {
-        ProjectGroupService().search(_keyword, 0, {}, this, [this, finish](QList<ProjectGroup> hits, const CallStatus &) {
-            if (finish()) {
-                _groups = std::move(hits);
-                _sync();
-            }
-        });
-    } else {
-        ProjectGroupService().getSubProjects(_keyword, 0, this, [this, finish](QList<Project> hits, const CallStatus &) {
-            if (finish()) {
-                _members = std::move(hits);
-                _sync();
-            }
-        });
-    }
+    if (_searchType == 1)
+        ProjectGroupService().search(_keyword, 0, {}, this, answer(_groups));
+    else
+        ProjectGroupService().getSubProjects(_keyword, 0, this, answer(_members));
 }
 
 void GroupProjectSearchDialog::loadMoreData()
@@ -199,23 +197,44 @@ void GroupProjectSearchDialog::loadMoreData()
     const quint64 generation = _generation;
     if (_searchType == 1) {
         ProjectGroupService().search(_keyword, _groups.size(), {}, this,
-                                     [this, generation](QList<ProjectGroup> hits, const CallStatus &) {
+                                     [this, generation](QList<ProjectGroup> hits, const CallStatus &status) {
                                          if (generation != _generation)
                                              return;
                                          _isLoadingMore = false;
-                                         _groups.append(hits);
+                                         if (_takeMore(status))
+                                             _groups.append(hits);
                                          _sync();
                                      });
     } else {
         ProjectGroupService().getSubProjects(_keyword, _members.size(), this,
-                                             [this, generation](QList<Project> hits, const CallStatus &) {
+                                             [this, generation](QList<Project> hits, const CallStatus &status) {
                                                  if (generation != _generation)
                                                      return;
                                                  _isLoadingMore = false;
-                                                 _members.append(hits);
+                                                 if (_takeMore(status))
+                                                     _members.append(hits);
                                                  _sync();
                                              });
     }
+}
+
+bool GroupProjectSearchDialog::_take(const CallStatus &status)
+{
+    // A failed search keeps the hits shown; with none, the failure takes the
+    // place of "没有找到".
+    _status = status;
+    if (!status.ok())
+        ReadFailedView::showErrorBar(status);
+    _failed->setStatus(status);
+    return status.ok();
+}
+
+bool GroupProjectSearchDialog::_takeMore(const CallStatus &status)
+{
+    // A failed later page adds nothing: the next scroll to the end asks for it again.
+    if (!status.ok())
+        ReadFailedView::showErrorBar(status);
+    return status.ok();
 }
 
 void GroupProjectSearchDialog::changeSearchType(int type)
@@ -223,6 +242,7 @@ void GroupProjectSearchDialog::changeSearchType(int type)
     _searchType = type;
     _groups.clear();
     _members.clear();
+    _status = CallStatus::done();
     ++_generation;
     _isLoading = false;
     _field->setPlaceholderText(QStringLiteral("输入") + groupSearchLabel(type) + QStringLiteral("名称搜索"));
@@ -242,6 +262,10 @@ void GroupProjectSearchDialog::_sync()
     _heading->setText(conditions + QStringLiteral("  中找到以下项目："));
     if (_isLoading) {
         _stack->setCurrentIndex(1);
+        return;
+    }
+    if (empty && !_status.ok() && !_keyword.isEmpty()) {
+        _stack->setCurrentWidget(_failed);
         return;
     }
     if (empty) {
