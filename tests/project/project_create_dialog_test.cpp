@@ -2,6 +2,7 @@
 // new-column dialog, against the in-process stand-in with presets and
 // columns of each test's own. Shots go to build/shots/.
 #include "support/service_fixture.h"
+#include "support/read_faults.h"
 #include "support/top_dialog.h"
 
 #include "platform/event_bus.h"
@@ -433,14 +434,7 @@ TEST_F(ProjectCreateDialogTest, PresetMenuListsEveryPresetWithItsFreeCount)
 // only from a read that answered.
 TEST_F(ProjectCreateDialogTest, PresetsThatFailToLoadAreNoChoice)
 {
-    const struct
-    {
-        const char *how;
-        Fault fault;
-        QString reason;
-    } failures[] = {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
-                    {"malformed", Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
-    for (const auto &f : failures) {
+    for (const test::ReadFault &f : test::readFaults(R"({"list": []})")) {
         SCOPED_TRACE(f.how);
         faults().add(QStringLiteral("/project/settings"), f.fault);
         ProjectCreateOptions options;
