@@ -16,7 +16,9 @@
 #include "support/fake_url_opener.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
+#include "support/read_faults.h"
 #include "widget/message_dialog.h"
+#include "widget/read_failed_view.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -128,6 +130,13 @@ protected:
         }
         settle();
         return dialog;
+    }
+
+    // The dialog's tab of that index, shown.
+    template <typename Section> static Section *shownTab(ProjectSettingEditDialog *dialog, int tab)
+    {
+        dialog->showTab(tab);
+        return qobject_cast<Section *>(dialog->sections().value(tab));
     }
 
     // The settings controller of an open project page, leased by the test
@@ -418,9 +427,8 @@ TEST_F(SettingDialogTest, PresetDeliveryTimingRangeAndPassword)
 {
     ProjectSettingEditDialog *dialog = openEditor(std::nullopt);
     ASSERT_NE(dialog, nullptr);
-    auto *section = qobject_cast<DownloadSetting *>(dialog->sections().value(1));
+    auto *section = shownTab<DownloadSetting>(dialog, 1);
     ASSERT_NE(section, nullptr);
-    dialog->showTab(1);
     GlobalProjectSettingController *c = dialog->controller();
     const SettingState &s = c->state();
     EXPECT_FALSE(s.downEnable);
@@ -547,9 +555,8 @@ TEST_F(SettingDialogTest, MusicSwitchRowsAndPlay)
 {
     ProjectSettingEditDialog *dialog = openEditor(std::nullopt);
     ASSERT_NE(dialog, nullptr);
-    auto *music = qobject_cast<MusicSetting *>(dialog->sections().value(4));
+    auto *music = shownTab<MusicSetting>(dialog, 4);
     ASSERT_NE(music, nullptr);
-    dialog->showTab(4);
     const SettingState &s = dialog->controller()->state();
     ASSERT_GE(s.musicList.size(), 2);
     EXPECT_FALSE(music->showsList());
@@ -576,6 +583,52 @@ TEST_F(SettingDialogTest, MusicSwitchRowsAndPlay)
     music->switchMusic(true);
     EXPECT_FALSE(s.selectedMusic) << "the switch drops the choice";
     EXPECT_FALSE(music->rows()[1]->property("chosen").toBool());
+}
+
+// Songs that could not be read are no empty list: the music tab shows the
+// failure with its reason and "重新加载"; a failed read after the songs came
+// keeps them and the song chosen.
+TEST_F(SettingDialogTest, SongsThatFailToLoadShowTheFailureAndAFailedReloadKeepsThem)
+{
+    for (const test::ReadFault &f : test::readFaults(R"({"list": []})")) {
+        SCOPED_TRACE(f.how);
+        faults().add(QStringLiteral("/music/list"), f.fault);
+        ProjectSettingEditDialog *dialog = openEditor(std::nullopt);
+        ASSERT_NE(dialog, nullptr);
+        auto *music = shownTab<MusicSetting>(dialog, 4);
+        ASSERT_NE(music, nullptr);
+        SettingStateController *c = dialog->controller();
+        ASSERT_TRUE(waitFor([&] { return c->musicFailed(); }));
+        EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("失败：|") + f.reason});
+        music->switchMusic(true);
+        QApplication::processEvents();
+        auto *failed = music->findChild<ReadFailedView *>();
+        ASSERT_NE(failed, nullptr);
+        EXPECT_TRUE(failed->isVisible());
+        EXPECT_EQ(failed->reason(), f.reason);
+        EXPECT_FALSE(music->showsList());
+        shot(dialog->window(), QStringLiteral("preset_music_failed_") + QLatin1String(f.how));
+
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([&] { return !c->musicFailed() && music->rows().size() >= 2; }));
+        EXPECT_TRUE(music->showsList());
+        EXPECT_FALSE(failed->isVisible());
+
+        music->chooseSong(1);
+        const qint64 chosen = c->state().musicList[1].id;
+        faults().add(QStringLiteral("/music/list"), f.fault);
+        c->loadMusicList();
+        ASSERT_TRUE(waitFor([&] { return c->musicFailed(); }));
+        EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("失败：|") + f.reason});
+        EXPECT_TRUE(music->showsList());
+        EXPECT_FALSE(failed->isVisible());
+        EXPECT_GE(music->rows().size(), 2);
+        ASSERT_TRUE(c->state().selectedMusic);
+        EXPECT_EQ(c->state().selectedMusic->id, chosen);
+        EXPECT_TRUE(music->rows()[1]->property("chosen").toBool());
+        closeDialogs();
+        settle();
+    }
 }
 
 TEST_F(SettingDialogTest, MusicOnASubmittedProjectKeepsOnlyTheRows)

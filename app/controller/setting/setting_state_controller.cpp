@@ -10,6 +10,7 @@
 #include "model/picking_settings.h"
 #include "model/project_base.h"
 #include "utils/setting_text.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <nlohmann/json.hpp>
@@ -64,8 +65,15 @@ void SettingStateController::setNumber(int SettingState::*field, int value)
 void SettingStateController::loadMusicList(std::function<void()> done)
 {
     const quint64 generation = ++_musicGeneration;
-    BackMusicService().getList(this, [this, generation, done](QList<BackMusic> list, const CallStatus &) {
-        if (generation == _musicGeneration) {
+    BackMusicService().getList(this, [this, generation, done](QList<BackMusic> list, const CallStatus &status) {
+        if (generation == _musicGeneration && !status.ok()) {
+            // The songs shown and the one chosen stay; with none, the list
+            // shows the failure.
+            _musicStatus = status;
+            ReadFailedView::showErrorBar(status);
+            emit stateChanged();
+        } else if (generation == _musicGeneration) {
+            _musicStatus = status;
             _state.musicList = std::move(list);
             const QString saved = savedMusicUrl();
             _state.selectedMusic.reset();

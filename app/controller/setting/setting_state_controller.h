@@ -4,6 +4,7 @@
 #include "controller/setting/setting_state.h"
 #include "model/json.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QString>
 
@@ -66,8 +67,12 @@ public:
     // "水印上传失败" when the image cannot be read or the put fails; the
     // state and the changed flag then stay as they were.
     virtual void uploadWatermark(const QString &file, Answer done = {}) = 0;
-    // Fetches the backend's songs and selects the saved one.
+    // Fetches the backend's songs and selects the saved one. A failed read
+    // keeps the songs and the choice as they were.
     void loadMusicList(std::function<void()> done = {});
+    // The last read of the songs failed.
+    bool musicFailed() const { return !_musicStatus.ok(); }
+    const CallStatus &musicStatus() const { return _musicStatus; }
     // Opens the song's address in the system's player (http or https only).
     void musicOnTap(const BackMusic &music) const;
     // A new four-digit password from the system's secure generator.
@@ -156,6 +161,7 @@ protected:
     SettingState _state;
     int _settingTab = 0;
     quint64 _musicGeneration = 0;
+    CallStatus _musicStatus = CallStatus::done();
     PermissionTest _permissionTest;
     std::function<void(Storage &)> _storageSetup;
 };

@@ -3,6 +3,7 @@
 #include "controller/setting/setting_state_controller.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/setting_rows.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 
 #include <QHBoxLayout>
@@ -137,6 +138,12 @@ MusicSetting::MusicSetting(SettingStateController *controller, QWidget *parent)
     scroll->setWidget(content);
     _list = scroll;
     column->addWidget(scroll, 1);
+    _failed = new ReadFailedView([this] {
+        if (_controller)
+            _controller->loadMusicList();
+    });
+    _failed->hide();
+    column->addWidget(_failed, 1);
     // With the list hidden (music off) the room below the switch row stays
     // empty: the row keeps its place at the top.
     column->addStretch(0);
@@ -203,7 +210,11 @@ void MusicSetting::_sync()
     const SettingState &s = _controller->state();
     _switch->setOn(s.musicCheck);
     _switch->setEnabled(!_controller->isLocked());
-    _list->setVisible(s.musicCheck);
+    // Songs that could not be read are no empty list to choose from.
+    const bool failed = _controller->musicFailed() && s.musicList.isEmpty();
+    _list->setVisible(s.musicCheck && !failed);
+    _failed->setVisible(s.musicCheck && failed);
+    _failed->setStatus(_controller->musicStatus());
     _buildRows();
     for (int i = 0; i < _rows.size(); ++i)
         static_cast<MusicSongRow *>(_rows[i])

@@ -9,6 +9,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
 class SettingStateController;
 class SettingSwitch;
 
@@ -16,7 +17,8 @@ class SettingSwitch;
 // song. The switch is read-only on a submitted project; the song rows and
 // their play buttons always work. Serves a project's pane and the preset
 // dialog. The rows are built when the song list arrives and restyled in
-// place when the choice changes.
+// place when the choice changes. Songs that could not be read show the
+// failure and "重新加载" in place of the list.
 class MusicSetting : public QWidget
 {
     Q_OBJECT
@@ -43,6 +45,7 @@ private:
     SettingSwitch *_switch = nullptr;
     QWidget *_list = nullptr;
     QVBoxLayout *_listColumn = nullptr;
+    ReadFailedView *_failed = nullptr;
     QList<QWidget *> _rows;
     // The song ids the rows were built for.
     QList<qint64> _builtFor;
