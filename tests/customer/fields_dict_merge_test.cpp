@@ -12,6 +12,7 @@
 #include "page/customer/customer_table.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "support/read_faults.h"
 #include "widget/message_dialog.h"
 #include "widget/view_util.h"
 
@@ -453,6 +454,44 @@ TEST_F(FieldsDictMerge, MergeDialogSearchesChoosesAndReloadsTheRegister)
     test::letTimersPass(50);
     EXPECT_EQ(Registry::shared().find<CustomerMergeController>(CustomerMergeDialog::stateTag(src)), nullptr)
         << "a merge clears the kept state";
+}
+
+// A search for the main customer that fails says so with the error bar and
+// opens no list; a failed search after one that answered keeps its
+// candidates, and no choice is made for the user either way.
+TEST_F(FieldsDictMerge, AFailedMergeSearchTellsTheFailureAndKeepsTheCandidatesFound)
+{
+    const Customer src = listLease->customers().at(3);
+    const Customer main = listLease->customers().at(4);
+    DialogHandle handle = CustomerMergeDialog::open(page.get(), QString(), src, {});
+    auto *dialog = shown<CustomerMergeDialog>();
+    ASSERT_NE(dialog, nullptr);
+    typeInto(dialog->searchBox(), main.nickname);
+    const QString path = QStringLiteral("/customer/for/merge/list");
+    for (const test::ReadFault &f : test::readFaults(R"({"list": []})")) {
+        SCOPED_TRACE(f.how);
+        const qsizetype asked = requestLog().forPath(path).size();
+        faults().add(path, f.fault);
+        QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
+        ASSERT_TRUE(waitFor([&] { return requestLog().forPath(path).size() > asked; }));
+        settleRequests();
+        test::letTimersPass(50);
+        EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("失败：|") + f.reason});
+        EXPECT_FALSE(dialog->suggestionList()->isVisible());
+        EXPECT_FALSE(dialog->controller()->target().has_value());
+    }
+
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return dialog->suggestionList()->count() > 0; }, 10000));
+    const int found = dialog->suggestionList()->count();
+    faults().add(path, Fault::httpStatus(503));
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
+    settleRequests();
+    test::letTimersPass(50);
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("失败：|系统繁忙")});
+    EXPECT_EQ(dialog->suggestionList()->count(), found);
+    EXPECT_TRUE(dialog->suggestionList()->isVisible());
+    EXPECT_FALSE(dialog->controller()->target().has_value());
 }
 
 // "+添加标签" whose answer was lost: the dictionary is read again. Stored,

@@ -5,6 +5,7 @@
 #include "service/customer/customer_service.h"
 #include "service/error_bar.h"
 #include "service/write_outcome.h"
+#include "widget/read_failed_view.h"
 
 namespace vantrel {
 
@@ -68,10 +69,15 @@ bool CustomerMergeController::search()
         return false;
     _target.reset();
     const quint64 generation = ++_searchGeneration;
-    CustomerService().getListForMerge(*_src.id, _text, this, [this, generation](QList<Customer> list, const CallStatus &) {
+    CustomerService().getListForMerge(*_src.id, _text, this, [this, generation](QList<Customer> list, const CallStatus &status) {
         if (generation != _searchGeneration)
             return;
-        _candidates = std::move(list);
+        // A failed search is no "nobody matches": the bar tells, and the
+        // candidates found before stay.
+        if (!status.ok())
+            ReadFailedView::showErrorBar(status);
+        else
+            _candidates = std::move(list);
         emit changed();
     });
     emit changed();
