@@ -1,4 +1,5 @@
 #include "support/service_fixture.h"
+#include "support/tag_bar_reads.h"
 #include "support/top_dialog.h"
 
 #include "cdn/cdn_pictures.h"
@@ -593,17 +594,8 @@ TEST_F(ProjectPaneTest, TheFastPaneListsByMonthRefreshesAndWelcomesOnce)
 TEST_F(ProjectPaneTest, AFailedReadOfTheColumnsKeepsTheChipsAndSaysSo)
 {
     addProjects(3, QDate(2025, 3, 1));
-    const auto chips = [](QWidget *pane) {
-        QStringList titles;
-        for (ProjectGroupTagItem *chip : pane->findChildren<ProjectGroupTagItem *>(QStringLiteral("projectTagChip")))
-            if (chip->isVisible())
-                titles << chip->tag().title;
-        return titles;
-    };
-    const auto note = [](QWidget *pane) -> QLabel * {
-        auto *label = pane->findChild<QLabel *>(QStringLiteral("tagBarReadFailed"));
-        return label && label->isVisible() ? label : nullptr;
-    };
+    const auto chips = [](QWidget *pane) { return test::shownChipTitles(pane, QStringLiteral("projectTagChip")); };
+    const auto note = [](QWidget *pane) { return test::shownTagReadNote(pane); };
     // The first read fails: "全部" alone, and the note.
     faults().add(QStringLiteral("/project/group/tag/list"), Fault::notJson());
     auto *pane = showPane<ProjectPane>();

@@ -6,6 +6,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/layout_checks.h"
 #include "support/service_fixture.h"
+#include "support/tag_bar_reads.h"
 #include "support/xlsx_read_back.h"
 
 #include "controller/project_group/project_group_detail_controller.h"
@@ -597,6 +598,38 @@ TEST_F(GroupScreenFixture, ReadsThatFailAreNoEmptyGroupAndNoEmptyColumns)
     EXPECT_FALSE(failed->isVisible());
     EXPECT_EQ(dialog->rows().size(), dialog->controller()->tagList().size());
     EXPECT_FALSE(dialog->controller()->tagList().isEmpty());
+}
+
+// The group pane's column chips as the project pane's: a failed read keeps
+// "全部" and the chips read before, and the row says the read failed with
+// "重新加载".
+TEST_F(GroupScreenFixture, AFailedReadOfTheColumnsKeepsTheChipsAndSaysSo)
+{
+    store().setValue(StoredKeys::hasShowGroupTips, true);
+    open(1318, 720);
+    const auto chips = [](QWidget *pane) { return test::shownChipTitles(pane, QStringLiteral("groupTagChip")); };
+    const auto note = [](QWidget *pane) { return test::shownTagReadNote(pane); };
+    const QString path = QStringLiteral("/project/group/tag/list");
+    faults().add(path, Fault::notJson());
+    auto *pane = new ProjectGroupPane(page.get());
+    pane->setGeometry(0, 0, page->width(), page->height());
+    pane->show();
+    ASSERT_TRUE(waitFor([&] { return note(pane) != nullptr; }, 8000));
+    EXPECT_EQ(chips(pane), QStringList{QStringLiteral("全部")});
+    EXPECT_EQ(note(pane)->text(), QStringLiteral("栏目读取失败：") + CallStatus::malformedMessage());
+    auto *again = pane->findChild<QPushButton *>(QStringLiteral("tagBarRetry"));
+    ASSERT_TRUE(again && again->isVisible());
+    again->click();
+    ASSERT_TRUE(waitFor([&] { return note(pane) == nullptr && chips(pane).size() > 1; }, 8000));
+    const QStringList shown = chips(pane);
+    EXPECT_EQ(shown.first(), QStringLiteral("全部"));
+
+    faults().add(path, Fault::httpStatus(503));
+    pane->controller()->loadProjectGroupTagList();
+    ASSERT_TRUE(waitFor([&] { return note(pane) != nullptr; }, 8000));
+    EXPECT_EQ(chips(pane), shown);
+    EXPECT_EQ(note(pane)->text(), QStringLiteral("栏目读取失败：系统繁忙"));
+    delete pane;
 }
 
 // "直接创建": the member's name box drops what no member name holds, and

@@ -187,19 +187,33 @@ QList<ProjectGroupSection> ProjectGroupController::sectionsOf(const QList<Projec
 void ProjectGroupController::loadProjectGroupTagList(std::function<void()> done)
 {
     const quint64 generation = ++_tagsGeneration;
-    ProjectGroupTagService().getList(this, [this, generation, done](QList<ProjectGroupTag> tags, const CallStatus &) {
-        if (generation == _tagsGeneration) {
-            QList<ProjectGroupTag> list{allGroupsTag()};
-            for (ProjectGroupTag &tag : tags) {
-                tag.count = tag.groupProjectCount;
-                list.append(tag);
-            }
-            _tags = std::move(list);
-            emit changed();
-        }
+    _tagsLoading = true;
+    if (_tagsFailure)
+        emit changed();
+    ProjectGroupTagService().getList(this, [this, generation, done](QList<ProjectGroupTag> tags, const CallStatus &status) {
+        if (generation == _tagsGeneration)
+            _takeTags(std::move(tags), status);
         if (done)
             done();
     });
+}
+
+void ProjectGroupController::_takeTags(QList<ProjectGroupTag> tags, const CallStatus &status)
+{
+    _tagsLoading = false;
+    if (status.ok()) {
+        _tagsFailure.reset();
+        QList<ProjectGroupTag> list{allGroupsTag()};
+        for (ProjectGroupTag &tag : tags) {
+            tag.count = tag.groupProjectCount;
+            list.append(tag);
+        }
+        _tags = std::move(list);
+    } else {
+        // The chips shown stay ("全部" at least) and the row tells the failure.
+        _tagsFailure = status;
+    }
+    emit changed();
 }
 
 void ProjectGroupController::selectTag(const ProjectGroupTag &tag)

@@ -55,6 +55,10 @@ public:
     qint64 tagId() const { return _tagId; }
     // "全部" (id 0) first, then the studio's tags, each counting its group projects.
     const QList<ProjectGroupTag> &projectGroupTagList() const { return _tags; }
+    // The last read of the tags failed: its status (the tags read before
+    // stay); a read of them is on its way.
+    const std::optional<CallStatus> &tagsFailure() const { return _tagsFailure; }
+    bool isLoadingTags() const { return _tagsLoading; }
 
     // The first page with the current filters. A failed read shows the
     // error bar and keeps the list shown when it was read with the same
@@ -101,11 +105,14 @@ signals:
 private:
     void _listen(const EventKey &key, const EventBus::Listener &listener);
     void _setGroups(QList<ProjectGroup> groups);
+    void _takeTags(QList<ProjectGroupTag> tags, const CallStatus &status);
 
     PermissionTest _permissionTest;
     QList<ProjectGroup> _groups;
     QList<ProjectGroupSection> _sections;
     QList<ProjectGroupTag> _tags;
+    std::optional<CallStatus> _tagsFailure;
+    bool _tagsLoading = false;
     bool _isLoading = true;
     CallStatus _lastLoadStatus = CallStatus::done();
     // The filters of the list held; none before a first page answered.

@@ -191,6 +191,11 @@ void ProjectGroupPane::_sync()
         return;
     const ProjectGroupController &c = *_controller;
     _author->setCurrentIndex(std::clamp(c.authorStatus(), 0, 1));
+    QPointer<ProjectGroupController> controller = _controller;
+    _tagBar->setReadFailure(c.tagsFailure(), c.isLoadingTags(), [controller] {
+        if (controller)
+            controller->loadProjectGroupTagList();
+    });
     _tagBar->setTags(_controller->projectGroupTagList(), _controller->tagId());
     const QStringList conditions = c.getSearchConditionHasNames();
     const bool empty = c.projectGroupList().isEmpty();
