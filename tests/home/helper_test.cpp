@@ -75,7 +75,7 @@ TEST_F(HelperPaneTest, ReadsOncePerHomePageAndShowsTheGroups)
     }
 }
 
-TEST_F(HelperPaneTest, FailedReadLeavesOnlyTheHeader)
+TEST_F(HelperPaneTest, FailedReadKeepsTheHeaderAndShowsNoVideos)
 {
     signInAsMain();
     faults().add(QStringLiteral("/teaching/video/list"), standin::Fault::httpStatus(500), 3);

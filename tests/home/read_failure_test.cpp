@@ -9,6 +9,7 @@
 #include "page/combo/combo_pane.h"
 #include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
+#include "page/helper/helper_pane.h"
 #include "page/schedule/plan_list_dialogs.h"
 #include "page/schedule/plan_pickers.h"
 #include "page/project/project_plan_dialogs.h"
@@ -335,6 +336,13 @@ QList<PaneCase> paneCases()
          QStringLiteral("没有找到对应的项目"),
          [](QWidget *p) { return !readsPane<GroupProjectSearchDialog>(p)->projectGroupList().isEmpty(); },
          [](QWidget *p) { readsPane<GroupProjectSearchDialog>(p)->loadData(); }},
+        {"tutorial videos", QStringLiteral("/teaching/video/list"), notAList,
+         [](QWidget *page) { return new HelperPane(page); }, QString(),
+         [](QWidget *p) {
+             return !Registry::shared().find<HelperController>()->groups().isEmpty()
+                    && readsOnScreen(readsPane<HelperPane>(p)->groupsBox());
+         },
+         [](QWidget *) { Registry::shared().find<HelperController>()->loadVideoList(); }},
         // The theme tab waits for the home record with a ring.
         {"theme templates", QStringLiteral("/photog/home/info"), R"([])",
          [](QWidget *page) { return new TempSelectorView(page); }, QString(),

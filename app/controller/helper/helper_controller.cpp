@@ -1,6 +1,7 @@
 #include "controller/helper/helper_controller.h"
 
 #include "service/teaching_service.h"
+#include "widget/read_failed_view.h"
 
 namespace vantrel {
 
@@ -11,9 +12,14 @@ void HelperController::onInit()
 
 void HelperController::loadVideoList()
 {
-    TeachingService().getVideoList(this, [this](QList<TeachingVideo> videos, const CallStatus &) {
-        _groups = groupVideos(videos);
+    TeachingService().getVideoList(this, [this](QList<TeachingVideo> videos, const CallStatus &status) {
+        _status = status;
         _loaded = true;
+        // A failed read keeps the videos shown; the pane tells the failure.
+        if (status.ok())
+            _groups = groupVideos(videos);
+        else
+            ReadFailedView::showErrorBar(status);
         emit changed();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "model/teaching_video.h"
 #include "platform/controller.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QString>
@@ -24,10 +25,14 @@ public:
 
     void onInit() override;
 
-    // Reads the videos and groups them; a failed read leaves no groups.
+    // Reads the videos and groups them; a failed read keeps the groups read
+    // before (none at first).
     void loadVideoList();
     const QList<VideoGroup> &groups() const { return _groups; }
     bool hasLoaded() const { return _loaded; }
+    // The last read of the videos failed.
+    bool hasFailed() const { return !_status.ok(); }
+    const CallStatus &lastStatus() const { return _status; }
 
     // Groups in the order their titles first occur, each with its videos in
     // list order.
@@ -39,6 +44,7 @@ signals:
 private:
     QList<VideoGroup> _groups;
     bool _loaded = false;
+    CallStatus _status = CallStatus::done();
 };
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #include "page/helper/helper_pane.h"
 
 #include "iconfont/icon_font.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "constants/home_links.h"
 #include "controller/helper/helper_controller.h"
@@ -59,6 +60,12 @@ HelperPane::HelperPane(QWidget *parent) : QWidget(parent)
     _scrollColumn = new QVBoxLayout(content);
     _scrollColumn->setContentsMargins(30, 0, 30, 0);
     _scrollColumn->addStretch(1);
+    _failed = new ReadFailedView([this] {
+        if (_controller)
+            _controller->loadVideoList();
+    });
+    _failed->hide();
+    _scrollColumn->insertWidget(0, _failed);
     scroll->setWidget(content);
     column->addWidget(scroll, 1);
 
@@ -87,6 +94,9 @@ void HelperPane::_rebuildGroups()
         groups->addSpacing(30);
     }
     _scrollColumn->insertWidget(0, _groupsBox);
+    // With no videos to show, a failed read shows as such, not as a blank page.
+    _failed->setStatus(_controller->lastStatus());
+    _failed->setVisible(_controller->hasFailed() && _controller->groups().isEmpty());
 }
 
 } // namespace vantrel

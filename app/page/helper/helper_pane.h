@@ -10,6 +10,8 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
+
 // The help pane: the tutorial videos by group, and links to the function
 // manual and the customer-service chat.
 class HelperPane : public QWidget
@@ -31,6 +33,7 @@ private:
     QWidget *_manual;
     QWidget *_service;
     QWidget *_groupsBox = nullptr;
+    ReadFailedView *_failed = nullptr;
     QVBoxLayout *_scrollColumn;
 };
 
