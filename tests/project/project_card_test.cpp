@@ -557,6 +557,31 @@ TEST_F(ProjectCardFixture, ACopyAfterAnUnsettledOneLooksBeforeItSends)
     EXPECT_EQ(copies(), 1);
 }
 
+// The look at the projects of the new name before a copy fails: nothing is
+// sent (a copy whose answer got lost could not be told from a project of
+// that name already there), the failure is told and the dialog opens again
+// as typed.
+TEST_F(ProjectCardFixture, ACopyWhoseLookBeforeFailsIsNotSent)
+{
+    const QString name = QStringLiteral("副本丙");
+    requestLog().clear();
+    faults().add("/project/list/search", Fault::httpStatus(503));
+    actions->copy(project);
+    confirmName(name);
+    ASSERT_TRUE(waitFor([&] { return openDialog() != nullptr && openLoadingDialogs() == 0; }))
+        << "the dialog opens again as typed";
+    EXPECT_EQ(openDialog()->findChild<QLineEdit *>()->text(), name);
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("失败：|系统繁忙")});
+    settleRequests(200);
+    EXPECT_TRUE(requestLog().forPath("/project/copy").isEmpty());
+    EXPECT_TRUE(events.isEmpty()) << events.join(' ').toStdString();
+
+    // The next 确定 looks again, and copies.
+    confirmName(name);
+    waitForEvents(2);
+    EXPECT_EQ(requestLog().forPath("/project/copy").size(), 1);
+}
+
 TEST_F(ProjectCardFixture, CopyLoadingClosesAlsoWhenTheCardIsGone)
 {
     using namespace std::chrono_literals;

@@ -6,6 +6,7 @@
 #include "service/project_service.h"
 #include "service/error_bar.h"
 #include "service/write_outcome.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QHash>
@@ -135,7 +136,15 @@ void ProjectCardWrites::copy(const Project &source, const QString &text, Retype 
         });
         return;
     }
-    ProjectService().search(text, 0, filter, context, [=](QList<Project> before, const CallStatus &) {
+    ProjectService().search(text, 0, filter, context, [=](QList<Project> before, const CallStatus &read) {
+        if (!read.ok()) {
+            // Without the projects of that name before, a copy whose answer
+            // is lost could not be told from one of them: nothing is sent.
+            ViewUtil::hideLoading(loading);
+            ReadFailedView::showErrorBar(read);
+            again();
+            return;
+        }
         QSet<qint64> known = named(before);
         known.insert(sourceId);
         ProjectService().copy(sourceId, text, guard, [=](std::optional<Project> created, const CallStatus &status) {
