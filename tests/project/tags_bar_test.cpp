@@ -105,6 +105,33 @@ TEST_F(TagsBarTest, DoubleTapAttachesOnceAndTheLastColumnClosesThePicker)
     EXPECT_TRUE(waitFor([&] { return !window->findChildren<ProjectGroupTagEditDialog *>().isEmpty(); }));
 }
 
+// Columns that could not be read are no "every column attached": 添加 opens
+// no column editor, the failure is told, and the columns are read again;
+// once they answer, the picker opens.
+TEST_F(TagsBarTest, AFailedReadOfTheColumnsOpensNoEditor)
+{
+    const QString path = QStringLiteral("/project/group/tag/list/use");
+    faults().add(path, Fault::successWith(R"({"list": []})"));
+    ProjectPage *page = openAllowedPage(makeProject(Kind::standard));
+    TitleBar *title = page->findChild<TitleBar *>();
+    TagsBuilder *bar = title ? title->tagsBuilder() : nullptr;
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("失败：|") + CallStatus::malformedMessage()});
+    EXPECT_TRUE(bar->offered().isEmpty());
+
+    faults().add(path, Fault::httpStatus(503));
+    bar->tapAdd();
+    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("失败：|系统繁忙")});
+    settle();
+    EXPECT_FALSE(bar->flyout());
+    EXPECT_TRUE(window->findChildren<ProjectGroupTagEditDialog *>().isEmpty());
+
+    bar->tapAdd();
+    ASSERT_TRUE(waitFor([&] { return bar->flyout() != nullptr; }));
+    EXPECT_FALSE(bar->offered().isEmpty());
+    EXPECT_TRUE(window->findChildren<ProjectGroupTagEditDialog *>().isEmpty());
+}
+
 // The attached chips as a person sees them: the text of each chip that is
 // drawn whole inside the row, and whether its × lies inside the row too.
 struct ShownChip

@@ -3,6 +3,7 @@
 #include "controller/project/project_detail_controller.h"
 #include "model/project_group_tag_event_type.h"
 #include "page/project/project_group_tag_edit_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/project_group_tag_item.h"
 #include "service/project_group_tag_service.h"
 #include "widget/clear_layout.h"
@@ -193,11 +194,18 @@ QList<ProjectGroupTag> TagsBuilder::others() const
     return out;
 }
 
-void TagsBuilder::_loadOffered()
+void TagsBuilder::_loadOffered(std::function<void()> then)
 {
-    ProjectGroupTagService().getListForUse(this, [this](QList<ProjectGroupTag> tags, const CallStatus &) {
+    ProjectGroupTagService().getListForUse(this, [this, then = std::move(then)](QList<ProjectGroupTag> tags,
+                                                                                const CallStatus &status) {
+        _offeredStatus = status;
+        // A failed read keeps the columns offered before.
+        if (!status.ok())
+            return ReadFailedView::showErrorBar(status);
         _offered = std::move(tags);
         _rebuildPicker();
+        if (then)
+            then();
     });
 }
 
@@ -319,6 +327,10 @@ void TagsBuilder::_rebuildPicker()
 
 void TagsBuilder::tapAdd()
 {
+    // Columns that could not be read are no "every column attached": they
+    // are read again before the picker or the editor opens.
+    if (!_offeredStatus.ok())
+        return _loadOffered([this] { tapAdd(); });
     _rebuildChips();
     if (unattached().isEmpty()) {
         openEditor();

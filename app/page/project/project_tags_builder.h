@@ -2,10 +2,13 @@
 
 #include "platform/event_bus.h"
 #include "model/project_group_tag.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class QHBoxLayout;
 class QScrollArea;
@@ -57,7 +60,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void _loadOffered();
+    // Reads the columns offered; `then` follows a read that answered.
+    void _loadOffered(std::function<void()> then = {});
     void _reloadProject();
     void _rebuildChips();
     // The row as wide as its chips, within the cap.
@@ -69,6 +73,7 @@ private:
     QPointer<QWidget> _titleBar;
     int _laidTitleBarWidth = 0; // 0 until the title bar is first shown
     QList<ProjectGroupTag> _offered;
+    CallStatus _offeredStatus = CallStatus::done();
     QWidget *_addChip;
     QScrollArea *_row;
     QHBoxLayout *_chips;
