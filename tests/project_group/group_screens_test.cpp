@@ -6,12 +6,14 @@
 #include "support/fake_file_dialogs.h"
 #include "support/layout_checks.h"
 #include "support/service_fixture.h"
+#include "support/shown_bars.h"
 #include "support/tag_bar_reads.h"
 #include "support/xlsx_read_back.h"
 
 #include "controller/project_group/project_group_detail_controller.h"
 #include "controller/project_group/project_group_util.h"
 #include "page/project/group_tag_dialog.h"
+#include "page/project/project_group_tag_edit_dialog.h"
 #include "page/project/project_create_dialog.h"
 #include "widget/flyout/flyout.h"
 #include "page/project_group/group_title_bar.h"
@@ -630,6 +632,34 @@ TEST_F(GroupScreenFixture, AFailedReadOfTheColumnsKeepsTheChipsAndSaysSo)
     EXPECT_EQ(chips(pane), shown);
     EXPECT_EQ(note(pane)->text(), QStringLiteral("栏目读取失败：系统繁忙"));
     delete pane;
+}
+
+// A group's 添加 under its columns opens no new-column editor while the
+// columns could not be read: the failure is told and they are read again;
+// once they answer, the picker opens.
+TEST_F(GroupScreenFixture, AFailedReadOfTheGroupsColumnsOpensNoEditor)
+{
+    open(1318, 720);
+    const QString path = QStringLiteral("/project/group/tag/list/use");
+    faults().add(path, Fault::httpStatus(503));
+    ProjectGroupPage *groupPage = openDemoGroup();
+    auto *tags = groupPage->findChild<GroupTagsBuilder *>();
+    ASSERT_NE(tags, nullptr);
+    EXPECT_TRUE(tags->tagsForUse().isEmpty());
+    EXPECT_EQ(test::seenInfoBarTexts(page.get()), QStringList{QStringLiteral("失败：|系统繁忙")});
+
+    faults().add(path, Fault::successWith(R"({"list": []})"));
+    tags->tapAdd();
+    settleRequests(300, 8000);
+    EXPECT_FALSE(tags->flyout());
+    EXPECT_TRUE(page->findChildren<ProjectGroupTagEditDialog *>().isEmpty());
+    EXPECT_TRUE(test::seenInfoBarTexts(page.get()).contains(QStringLiteral("失败：|") + CallStatus::malformedMessage()));
+
+    tags->tapAdd();
+    ASSERT_TRUE(waitFor([&] { return tags->flyout() != nullptr; }, 8000));
+    EXPECT_FALSE(tags->tagsForUse().isEmpty());
+    EXPECT_TRUE(page->findChildren<ProjectGroupTagEditDialog *>().isEmpty());
+    delete groupPage;
 }
 
 // "直接创建": the member's name box drops what no member name holds, and

@@ -6,6 +6,7 @@
 #include "page/project_group/group_qr_dialogs.h"
 #include "page/project_group/group_setting_dialog.h"
 #include "page/project/project_edit_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/toggle_switch.h"
 #include "page/project/set_basic_num_dialog.h"
 #include "page/project/project_group_tag_edit_dialog.h"
@@ -129,9 +130,13 @@ int GroupTagsBuilder::stripCap(int titleBarWidth)
 
 void GroupTagsBuilder::loadProjectGroupTagList(std::function<void()> done)
 {
-    _forUse.clear();
-    ProjectGroupTagService().getListForUse(this, [this, done](QList<ProjectGroupTag> tags, const CallStatus &) {
-        _forUse = std::move(tags);
+    ProjectGroupTagService().getListForUse(this, [this, done](QList<ProjectGroupTag> tags, const CallStatus &status) {
+        _forUseStatus = status;
+        // A failed read keeps the columns offered before.
+        if (status.ok())
+            _forUse = std::move(tags);
+        else
+            ReadFailedView::showErrorBar(status);
         if (done)
             done();
     });
@@ -269,6 +274,14 @@ QWidget *GroupTagsBuilder::_pickerContent()
 
 void GroupTagsBuilder::tapAdd()
 {
+    // Columns that could not be read are no "every column chosen": they are
+    // read again before the picker or the editor opens.
+    if (!_forUseStatus.ok()) {
+        return loadProjectGroupTagList([this] {
+            if (_forUseStatus.ok())
+                tapAdd();
+        });
+    }
     setSelectedTagIds();
     if (frequent().isEmpty() && others().isEmpty()) {
         openEditor();

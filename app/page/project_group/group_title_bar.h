@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/call_status.h"
 #include "platform/event_bus.h"
 #include "model/project_group.h"
 #include "model/project_group_tag.h"
@@ -62,6 +63,7 @@ private:
     QPointer<ProjectGroupDetailController> _controller;
     QPointer<QWidget> _titleBar;
     QList<ProjectGroupTag> _forUse;
+    CallStatus _forUseStatus = CallStatus::done();
     QList<qint64> _selected;
     QWidget *_addChip = nullptr;
     QScrollArea *_strip = nullptr;
