@@ -12,7 +12,7 @@
 #include "page/customer/customer_table.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
-#include "support/read_faults.h"
+#include "support/read_failures.h"
 #include "widget/message_dialog.h"
 #include "widget/view_util.h"
 
@@ -468,7 +468,7 @@ TEST_F(FieldsDictMerge, AFailedMergeSearchTellsTheFailureAndKeepsTheCandidatesFo
     ASSERT_NE(dialog, nullptr);
     typeInto(dialog->searchBox(), main.nickname);
     const QString path = QStringLiteral("/customer/for/merge/list");
-    for (const test::ReadFault &f : test::readFaults(R"({"list": []})")) {
+    for (const test::ReadFailure &f : test::readFailures()) {
         SCOPED_TRACE(f.how);
         const qsizetype asked = requestLog().forPath(path).size();
         faults().add(path, f.fault);

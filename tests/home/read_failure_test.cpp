@@ -36,6 +36,7 @@
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "support/painted_bars.h"
+#include "support/read_failures.h"
 #include "support/wait.h"
 
 #include <QComboBox>
@@ -400,14 +401,7 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
 {
     const PaneCase &c = GetParam();
     // A busy backend and an answer the client cannot read are told apart.
-    const struct
-    {
-        const char *how;
-        Fault fault;
-        QString reason;
-    } faults[] = {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
-                  {"malformed", Fault::successWith(c.malformed), CallStatus::malformedMessage()}};
-    for (const auto &f : faults) {
+    for (const ReadFailure &f : readFailures(c.malformed)) {
         SCOPED_TRACE(f.how);
         this->faults().add(c.path, f.fault);
         QWidget *pane = openPane(c);

@@ -2,7 +2,7 @@
 // new-column dialog, against the in-process stand-in with presets and
 // columns of each test's own. Shots go to build/shots/.
 #include "support/service_fixture.h"
-#include "support/read_faults.h"
+#include "support/read_failures.h"
 #include "support/top_dialog.h"
 
 #include "platform/event_bus.h"
@@ -434,7 +434,7 @@ TEST_F(ProjectCreateDialogTest, PresetMenuListsEveryPresetWithItsFreeCount)
 // only from a read that answered.
 TEST_F(ProjectCreateDialogTest, PresetsThatFailToLoadAreNoChoice)
 {
-    for (const test::ReadFault &f : test::readFaults(R"({"list": []})")) {
+    for (const test::ReadFailure &f : test::readFailures()) {
         SCOPED_TRACE(f.how);
         faults().add(QStringLiteral("/project/settings"), f.fault);
         ProjectCreateOptions options;

@@ -3,6 +3,7 @@
 #include "controller/role/role_controller.h"
 #include "database.h"
 #include "fault_script.h"
+#include "support/read_failures.h"
 #include "platform/event_bus.h"
 #include "page/role/edit_role_dialog.h"
 #include "page/role/role_pane.h"
@@ -46,21 +47,6 @@ QString screensForm(const LoggedRequest &request, const QString &key)
         if (k == key)
             return v;
     return QStringLiteral("<absent>");
-}
-
-// The two ways a read fails: a busy backend, and an answer whose data is
-// no list; with the reason each one shows.
-struct ReadFault
-{
-    const char *how;
-    Fault fault;
-    QString reason;
-};
-
-QList<ReadFault> readFaults()
-{
-    return {{"503", Fault::httpStatus(503), QStringLiteral("系统繁忙")},
-            {"malformed", Fault::successWith(R"({"list": []})"), CallStatus::malformedMessage()}};
 }
 
 class TeamScreensTest : public TeamFixture
@@ -120,7 +106,7 @@ protected:
     // Opens a dialog while `path` fails as `f` tells, and waits for its
     // failed state: the body of T on top, its failure giving the reason, and
     // the failure's one bar. Nullptr (and a failure) when it shows none.
-    template <class T> T *openFailing(const QString &path, const ReadFault &f, const std::function<void()> &open)
+    template <class T> T *openFailing(const QString &path, const vantrel::test::ReadFailure &f, const std::function<void()> &open)
     {
         settle();
         takeBars();
@@ -550,7 +536,7 @@ TEST_F(TeamScreensTest, AFailedPermissionReadIsNoRoleWithoutPermissions)
 {
     signInWith(mainSession());
     const Role manager = seededRole(QStringLiteral("店长"));
-    for (const ReadFault &f : readFaults()) {
+    for (const vantrel::test::ReadFailure &f : vantrel::test::readFailures()) {
         SCOPED_TRACE(f.how);
         auto *dialog = openFailing<PermissionListDialog>(QStringLiteral("/role/permissions"), f,
                                                          [&] { PermissionListDialog::open(page, manager); });
@@ -659,7 +645,7 @@ TEST_F(TeamScreensTest, AFailedMemberReadIsNoEmptyList)
     ASSERT_TRUE(waitFor([&] { return pane->areaState() == RolePane::AreaState::cards; }));
     const Role service = seededRole(QStringLiteral("客服"));
     const QString path = QStringLiteral("/staff/list/role");
-    for (const ReadFault &f : readFaults()) {
+    for (const vantrel::test::ReadFailure &f : vantrel::test::readFailures()) {
         SCOPED_TRACE(f.how);
         auto *list = openFailing<StaffListDialog>(path, f, [&] { RoleStaffListDialog::open(pane, service); });
         ASSERT_NE(list, nullptr);
@@ -703,7 +689,7 @@ TEST_F(TeamScreensTest, AssignmentWithUnreadMembersDecidesNothing)
     signInWith(mainSession());
     const Role service = seededRole(QStringLiteral("客服"));
     const qint64 member = memberId(QStringLiteral("13900000001"));
-    for (const ReadFault &f : readFaults()) {
+    for (const vantrel::test::ReadFailure &f : vantrel::test::readFailures()) {
         SCOPED_TRACE(f.how);
         auto *assign = openFailing<AssignRoleDialog>(QStringLiteral("/staff/list"), f,
                                                      [&] { AssignRoleDialog::open(page, service); });
@@ -967,12 +953,12 @@ TEST_F(TeamScreensTest, MemberFormWithUnreadRolesSavesNothing)
         const char *what;
         bool edit;
         const char *path;
-        ReadFault fault;
+        vantrel::test::ReadFailure fault;
     } cases[] = {
-        {"the member's roles", true, "/role/list/staff", readFaults()[0]},
-        {"the member's roles, unreadable", true, "/role/list/staff", readFaults()[1]},
-        {"the studio's roles for an edit", true, "/role/list", readFaults()[0]},
-        {"the studio's roles for a new member", false, "/role/list", readFaults()[1]},
+        {"the member's roles", true, "/role/list/staff", vantrel::test::readFailures()[0]},
+        {"the member's roles, unreadable", true, "/role/list/staff", vantrel::test::readFailures()[1]},
+        {"the studio's roles for an edit", true, "/role/list", vantrel::test::readFailures()[0]},
+        {"the studio's roles for a new member", false, "/role/list", vantrel::test::readFailures()[1]},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

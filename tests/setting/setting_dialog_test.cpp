@@ -16,7 +16,7 @@
 #include "support/fake_url_opener.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
-#include "support/read_faults.h"
+#include "support/read_failures.h"
 #include "widget/message_dialog.h"
 #include "widget/read_failed_view.h"
 
@@ -590,7 +590,7 @@ TEST_F(SettingDialogTest, MusicSwitchRowsAndPlay)
 // keeps them and the song chosen.
 TEST_F(SettingDialogTest, SongsThatFailToLoadShowTheFailureAndAFailedReloadKeepsThem)
 {
-    for (const test::ReadFault &f : test::readFaults(R"({"list": []})")) {
+    for (const test::ReadFailure &f : test::readFailures()) {
         SCOPED_TRACE(f.how);
         faults().add(QStringLiteral("/music/list"), f.fault);
         ProjectSettingEditDialog *dialog = openEditor(std::nullopt);
