@@ -4,6 +4,7 @@
 
 #include "support/fake_file_dialogs.h"
 #include "schedule/schedule_screen_fixture.h"
+#include "support/read_failures.h"
 #include "support/xlsx_read_back.h"
 
 #include "demo_data.h"
@@ -427,6 +428,32 @@ TEST_F(ReservationViewTest, TheDetailShowsTheBookingAndClosesOnAccept)
     settleRequests(150);
     EXPECT_EQ(detail->buttons(), QStringList{QStringLiteral("复制信息")});
     closeDialogs();
+}
+
+TEST_F(ReservationViewTest, TheDetailTellsAReadThatFailsApartFromAPlanThatIsGone)
+{
+    ReservationListView *view = paneView();
+    const auto planned = find(view, [](const Reservation &r) { return r.plan.has_value(); });
+    ASSERT_TRUE(planned);
+    for (const vantrel::test::ReadFailure &f : vantrel::test::readFailures(R"([])")) {
+        SCOPED_TRACE(f.how);
+        takeInfoBars(page.get());
+        // The booking's own read again: the dialog keeps the one it opened with.
+        faults().add(QStringLiteral("/reservation/info"), f.fault);
+        ReservationDetailDialog::open(page.get(), *planned);
+        auto *detail = top()->findChild<ReservationDetailDialog *>();
+        ASSERT_NE(detail, nullptr);
+        ASSERT_TRUE(vantrel::test::awaitErrorBar([&] { return takeInfoBars(page.get()); }, f.reason));
+        EXPECT_FALSE(detail->rows().isEmpty());
+
+        faults().add(QStringLiteral("/plan/info"), f.fault);
+        detail->openPlan();
+        ASSERT_TRUE(vantrel::test::awaitErrorBar([&] { return takeInfoBars(page.get()); }, f.reason));
+        settleRequests(100);
+        EXPECT_FALSE(takeInfoBars(page.get()).contains(QStringLiteral("计划未找到|")));
+        EXPECT_EQ(topName(), QStringLiteral("reservationDetailDialog")) << "no plan opened";
+        closeDialogs();
+    }
 }
 
 TEST_F(ReservationViewTest, TheExportWritesAYearAndAFailedReadOffersNothing)

@@ -14,6 +14,7 @@
 #include "service/plan_service.h"
 #include "service/reservation_service.h"
 #include "utils/common_util.h"
+#include "widget/read_failed_view.h"
 #include "widget/clear_layout.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/view_util.h"
@@ -43,7 +44,10 @@ ReservationDetailDialog::ReservationDetailDialog(const Reservation &reservation,
     _column->setContentsMargins(30, 16, 30, 24);
     _column->setSpacing(12);
     _rebuild();
-    ReservationService().getInfo(reservation.id, this, [this](std::optional<Reservation> fresh, const CallStatus &) {
+    ReservationService().getInfo(reservation.id, this, [this](std::optional<Reservation> fresh, const CallStatus &status) {
+        // A failed read keeps the booking the dialog opened with, and tells.
+        if (!status.ok())
+            return ReadFailedView::showErrorBar(status);
         if (fresh) {
             _reservation = *fresh;
             _rebuild();
@@ -140,10 +144,13 @@ void ReservationDetailDialog::openPlan()
         return resvRefuse();
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<ReservationDetailDialog> self(this);
-    PlanService().getInfo(_reservation.plan->id, this, [self, loading](std::optional<Plan> plan, const CallStatus &) {
+    PlanService().getInfo(_reservation.plan->id, this, [self, loading](std::optional<Plan> plan, const CallStatus &status) {
         if (!self)
             return;
         ViewUtil::hideLoadingDialog(loading);
+        // A plan that could not be read is not a plan that is gone.
+        if (!status.ok())
+            return ReadFailedView::showErrorBar(status);
         if (!plan)
             return void(ViewUtil::showGlobalInfoBar(QStringLiteral("计划未找到")));
         PlanInfoDialog::open(self, *plan);
