@@ -182,9 +182,16 @@ bool OverlayHost::_keyBelowDialogs(QObject *watched, QEvent *event)
 
 OverlayHost::~OverlayHost()
 {
-    // The dialogs go with the host; their owners hear nothing more.
-    for (Open &open : _dialogs)
-        open.options.onClosed = nullptr;
+    // The dialogs go with the host; their owners hear nothing more. They go
+    // first, while the host is whole: a dialog that closes what it opened as
+    // it goes (a flyout of its own) finds that handle no longer open, where
+    // it would otherwise ask a host whose list is already gone.
+    std::vector<QPointer<QWidget>> barriers;
+    for (const Open &open : _dialogs)
+        barriers.push_back(open.barrier);
+    std::vector<Open>().swap(_dialogs);
+    for (const QPointer<QWidget> &barrier : barriers)
+        delete barrier.data();
 }
 
 OverlayHost *OverlayHost::install(QWidget *page)

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using vantrel::OverlayHost;
 using vantrel::OverlayOptions;
@@ -54,6 +57,39 @@ protected:
     QPushButton *button = nullptr;
     OverlayHost *host = nullptr;
 };
+
+// A dialog that, as it goes, closes a flyout of its own.
+class ClosesItsFlyout : public QWidget
+{
+public:
+    explicit ClosesItsFlyout(OverlayHost *host) : _host(host) { resize(200, 120); }
+    ~ClosesItsFlyout() override
+    {
+        if (_host && _flyout > 0)
+            _host->close(_flyout);
+    }
+    QPointer<OverlayHost> _host;
+    int _flyout = 0;
+};
+
+TEST(OverlayHostTeardown, APageClosedUnderOpenDialogsTakesThemWithItAndTheirFlyouts)
+{
+    auto page = std::make_unique<QWidget>();
+    page->resize(800, 600);
+    OverlayHost *host = OverlayHost::install(page.get());
+    page->show();
+    auto *dialog = new ClosesItsFlyout(host);
+    QPointer<QWidget> shown(dialog);
+    bool heard = false;
+    OverlayOptions options;
+    options.onClosed = [&heard](const QVariant &) { heard = true; };
+    host->open(dialog, options);
+    dialog->_flyout = host->open(makeDialog(QStringLiteral("flyout")));
+    ASSERT_TRUE(host->isOpen(dialog->_flyout));
+    page.reset();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_FALSE(heard) << "a dialog gone with its page tells its owner nothing";
+}
 
 TEST_F(OverlayHostTest, DialogSitsCentredOverADarkBarrier)
 {
