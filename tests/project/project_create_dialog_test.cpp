@@ -723,6 +723,43 @@ TEST_F(ProjectCreateDialogTest, TheChosenRowScrollsBackToItsStartWhenAColumnIsCh
     ASSERT_TRUE(waitFor([&] { return bar->value() == 0; }, 1000));
 }
 
+TEST_F(ProjectCreateDialogTest, ColumnsThatFailToLoadKeepTheChosenOnesAndOpenNoEditor)
+{
+    setTags({QStringLiteral("婚纱"), QStringLiteral("亲子")});
+    ProjectCreateOptions options;
+    options.type = 1;
+    ProjectCreateDialog *dialog = open(options);
+    ASSERT_TRUE(waitFor([&] { return dialog->tags().size() == 2; }));
+    dialog->chooseTag(dialog->tags().first());
+    const QList<qint64> chosen = dialog->chosenTagIds();
+    ASSERT_EQ(chosen.size(), 1);
+    for (const test::ReadFailure &f : test::readFailures()) {
+        SCOPED_TRACE(f.how);
+        // A column made elsewhere reads the columns again, and that read fails.
+        faults().add(QStringLiteral("/project/group/tag/list/use"), f.fault);
+        ProjectGroupTag made;
+        made.id = 999999;
+        made.title = QStringLiteral("旅拍");
+        bus().emitEvent(ProjectGroupTagEventType::created, QVariant::fromValue(made));
+        ASSERT_TRUE(test::awaitErrorBar([&] { return takeInfoBars(); }, f.reason));
+        EXPECT_EQ(dialog->chosenTagIds(), chosen);
+        EXPECT_EQ(dialog->tags().size(), 2);
+    }
+    dialog->cancel();
+    settle(20);
+
+    // With no column read, 添加 reads them again and opens the picker, not
+    // the editor of a new column.
+    faults().add(QStringLiteral("/project/group/tag/list/use"), Fault::httpStatus(503));
+    dialog = open(options);
+    ASSERT_TRUE(test::awaitErrorBar([&] { return takeInfoBars(); }, QStringLiteral("系统繁忙")));
+    ASSERT_TRUE(dialog->tags().isEmpty());
+    dialog->addTag();
+    ASSERT_TRUE(waitFor([&] { return dialog->tagPicker() != nullptr; }));
+    EXPECT_EQ(topDialog()->findChild<ProjectGroupTagEditDialog *>(), nullptr);
+    EXPECT_EQ(dialog->tags().size(), 2);
+}
+
 TEST_F(ProjectCreateDialogTest, ANewColumnFromTheEditorEndsUpChosen)
 {
     setTags({QStringLiteral("婚纱")});

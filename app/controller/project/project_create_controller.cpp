@@ -109,12 +109,15 @@ void ProjectCreateController::loadTags(std::function<void()> then)
 {
     const int generation = ++_tagGeneration;
     ProjectGroupTagService().getListForUse(this, [this, generation, then = std::move(then)](
-                                                      QList<ProjectGroupTag> tags, const CallStatus &) {
+                                                      QList<ProjectGroupTag> tags, const CallStatus &status) {
         if (generation != _tagGeneration)
             return;
-        _tags = std::move(tags);
-        if (then)
-            then();
+        _tagsStatus = status;
+        if (status.ok()) {
+            _tags = std::move(tags);
+            if (then)
+                then();
+        }
         emit tagsRead();
     });
 }

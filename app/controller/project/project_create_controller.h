@@ -52,6 +52,10 @@ public:
     // Reads the columns offered; `tagsRead` follows (a later read drops an
     // earlier one's answer), after `then`.
     void loadTags(std::function<void()> then = {});
+    // The last read of the columns failed: the columns read before stay
+    // (none at first), and `then` was not run.
+    bool tagsFailed() const { return !_tagsStatus.ok(); }
+    const CallStatus &tagsStatus() const { return _tagsStatus; }
     // Hears of columns created elsewhere from now on.
     void listenForColumns();
     void stopListening();
@@ -66,6 +70,7 @@ private:
 
     QList<ProjectSetting> _presets;
     CallStatus _presetsStatus = CallStatus::done();
+    CallStatus _tagsStatus = CallStatus::done();
     QList<ProjectGroupTag> _tags;
     QStringList _commonTitles;
     int _tagGeneration = 0;

@@ -137,6 +137,8 @@ void ProjectCreateDialog::_start()
         _redrawPresets();
     });
     connect(_controller, &ProjectCreateController::tagsRead, this, [this] {
+        if (_controller->tagsFailed())
+            ReadFailedView::showErrorBar(_controller->tagsStatus());
         // A chosen id the list does not offer has no chip: it is dropped.
         _chosen.removeIf([this](qint64 id) { return !_controller->offers(id); });
         _redrawTags();

@@ -141,6 +141,10 @@ void ProjectCreateDialog::_redrawTags()
 
 void ProjectCreateDialog::addTag()
 {
+    // Columns that could not be read are no columns all chosen: they are read
+    // again, and the picker opens once they answer.
+    if (_controller->tagsFailed() && tags().isEmpty())
+        return _controller->loadTags([this] { addTag(); });
     const bool anyFree = std::any_of(tags().cbegin(), tags().cend(),
                                      [this](const ProjectGroupTag &t) { return !_chosen.contains(t.id); });
     if (!anyFree) {
