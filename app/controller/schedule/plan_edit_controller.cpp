@@ -21,6 +21,14 @@ namespace vantrel {
 
 namespace {
 
+// The slots a day's setting offers: its open times when it opens by slots.
+QList<OpenTime> planEditSlotsOf(const ScheduleDay &setting)
+{
+    if (setting.openType != 2 || !setting.openTimes)
+        return {};
+    return *setting.openTimes;
+}
+
 QDateTime planEditLocal(qint64 ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms);
@@ -101,9 +109,7 @@ bool PlanEditController::isOriginal(const OpenTime &slot) const
 
 QList<OpenTime> PlanEditController::openSlots() const
 {
-    if (!_daySetting || _daySetting->openType != 2 || !_daySetting->openTimes)
-        return {};
-    return *_daySetting->openTimes;
+    return _daySetting ? planEditSlotsOf(*_daySetting) : QList<OpenTime>();
 }
 
 std::optional<std::pair<QTime, QTime>> PlanEditController::timeBounds() const
@@ -311,7 +317,7 @@ void PlanEditController::loadSetting(qint64 day, std::function<void()> done)
                 _dayReadStatus = CallStatus::done();
                 _dayPlansFailed = false;
             };
-            if (!setting.openTimes || setting.openType != 2 || setting.openTimes->isEmpty()) {
+            if (planEditSlotsOf(setting).isEmpty()) {
                 take();
                 _slot = -1;
                 _dayPlans.clear();
