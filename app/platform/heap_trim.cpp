@@ -1,5 +1,7 @@
 #include "platform/heap_trim.h"
 
+#include "platform/font_pages.h"
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -20,6 +22,7 @@ void trimHeap()
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+    FontPages::release();
 }
 
 } // namespace

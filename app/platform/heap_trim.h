@@ -15,7 +15,9 @@ namespace vantrel {
 // slowed by giving pages back and taking them again. What a finished job or a
 // closed page leaves free would then stay with the process all day. A while
 // after the top page changes, and every so often in between, the free memory
-// inside the heap is returned when there is enough of it to matter.
+// inside the heap is returned when there is enough of it to matter, and the
+// pages of the font files that drawing text has left mapped go with it
+// (platform/font_pages.h).
 class HeapTrim : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "utils/water_mark_util.h"
 
+#include "platform/font_pages.h"
 #include "utils/image/exif_util.h"
 #include "utils/image/image_scaler.h"
 #include "utils/image/jpeg_codec.h"
@@ -22,8 +23,11 @@ namespace vantrel {
 
 namespace {
 
+// Every text mark is measured and drawn in this font, on the batch's worker
+// threads too.
 QFont waterMarkFont(double fontSize)
 {
+    FontPages::noteFontsUsedHere();
     QFont font;
     font.setPixelSize(std::max(1, int(std::lround(fontSize))));
     return font;
