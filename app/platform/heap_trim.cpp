@@ -12,7 +12,9 @@ namespace {
 
 // Trimming walks the whole heap while every thread waits for it: a rest of
 // two seconds after a page change, and a look every half minute, trimming
-// only when at least 2 MB lie free.
+// only when at least 2 MB lie free. The font pages go at every look: the
+// panes of the home page change under one top page, and their text maps
+// new glyphs.
 constexpr int kRestMs = 2000;
 constexpr int kPeriodMs = 30000;
 constexpr qint64 kWorthTrimming = 2 * 1024 * 1024;
@@ -58,8 +60,12 @@ void HeapTrim::_trim()
 
 void HeapTrim::_checkFree()
 {
-    if (!_rest.isActive() && freeBytes() >= kWorthTrimming)
+    if (_rest.isActive())
+        return;
+    if (freeBytes() >= kWorthTrimming)
         _trim();
+    else
+        FontPages::release();  // a look at the mappings: cheap, unlike the heap's walk
 }
 
 } // namespace vantrel
