@@ -8,6 +8,7 @@
 #include "page/tools/compress_tool_dialog.h"
 #include "page/tools/watermark_photo_view.h"
 #include "page/tools/watermark_tool_dialog.h"
+#include "platform/background_work.h"
 #include "utils/file/safe_file_writer.h"
 
 #include <QLabel>
@@ -74,6 +75,7 @@ protected:
     void TearDown() override
     {
         CompressToolController::pool()->waitForDone();
+        BackgroundWork::pool()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         BatchToolFixture::TearDown();
     }

@@ -5,6 +5,7 @@
 
 #include "controller/tools/compress_tool_controller.h"
 #include "page/tools/compress_tool_dialog.h"
+#include "platform/background_work.h"
 #include "widget/elided_label.h"
 
 #include <QListWidget>
@@ -24,6 +25,7 @@ protected:
     void TearDown() override
     {
         CompressToolController::pool()->waitForDone();
+        BackgroundWork::pool()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         BatchToolFixture::TearDown();
     }

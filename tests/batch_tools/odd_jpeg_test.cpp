@@ -10,6 +10,7 @@
 #include "page/tools/pick/photo_view_widgets.h"
 #include "page/tools/watermark_photo_view.h"
 #include "page/tools/watermark_tool_dialog.h"
+#include "platform/background_work.h"
 #include "support/jpeg_fixtures.h"
 #include "utils/image/local_thumb_loader.h"
 #include "utils/image/photo_decoder.h"
@@ -61,6 +62,7 @@ protected:
     void TearDown() override
     {
         CompressToolController::pool()->waitForDone();
+        BackgroundWork::pool()->waitForDone();
         QThreadPool::globalInstance()->waitForDone();
         BatchToolFixture::TearDown();
     }

@@ -6,6 +6,7 @@
 #include "controller/tools/watermark_tool_controller.h"
 #include "page/tools/watermark_photo_view.h"
 #include "page/tools/watermark_tool_dialog.h"
+#include "platform/background_work.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "utils/image/exif_util.h"
@@ -425,6 +426,7 @@ TEST_F(WatermarkToolTest, ClosingStopsBeforeTheNextPhoto)
     // start the next photo; the body itself is deleted later.
     EXPECT_FALSE(held);
     ASSERT_TRUE(waitFor([this] { return !page->findChild<WatermarkToolDialog *>(); }));
+    BackgroundWork::pool()->waitForDone();
     QThreadPool::globalInstance()->waitForDone();
     QCoreApplication::processEvents(); // the workers' last results
     const QStringList written = filesUnder(path("close/水印"));

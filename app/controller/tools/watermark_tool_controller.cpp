@@ -26,11 +26,14 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcWatermark, "vantrel.watermark", QtWarningMsg)
 
+// On the long work's own threads: a batch does not hold the global pool,
+// whose threads Qt's painting waits on, and the threads that drew the text
+// end a while after the batch, and their fonts with them.
 template <typename T, typename Work>
 void watermarkInWorker(QObject *context, Work work, std::function<void(T)> done)
 {
     ExifUtil::initialize();
-    BackgroundWork::whenReady(context, QtConcurrent::run(std::move(work)),
+    BackgroundWork::whenReady(context, BackgroundWork::run(std::move(work)),
                               [done = std::move(done)](T result) { done(std::move(result)); });
 }
 
