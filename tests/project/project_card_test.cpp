@@ -595,6 +595,62 @@ TEST_F(ProjectCardFixture, CopyLoadingClosesAlsoWhenTheCardIsGone)
     EXPECT_TRUE(waitFor([&] { return openLoadingDialogs() == 0; }, 5000));
 }
 
+// A delete, a restore, a delete for good and an unlock whose answer is slow
+// to come are behind the loading dialog until it ends, not silent: it is
+// open while the write is on its way, closes when the answer (here the
+// time limit) ends it, and the write is sent once. It also closes when the
+// card goes meanwhile.
+TEST_F(ProjectCardFixture, CardWritesAreBehindTheLoadingUntilTheirAnswer)
+{
+    using namespace std::chrono_literals;
+    BaseService::setRequestTimeout(400ms);
+    Project removed = project;
+    removed.statusRemoved = 1;
+    struct Row
+    {
+        const char *name;
+        QString path;
+        std::function<void()> press;
+    };
+    const Row rows[] = {
+        {"delete", QStringLiteral("/project/remove"),
+         [&] {
+             actions->remove(project);
+             confirmDialog(QStringLiteral("确定删除该项目吗?"));
+         }},
+        {"restore", QStringLiteral("/project/remove/undo"), [&] { actions->restore(removed); }},
+        {"delete for good", QStringLiteral("/project/remove/forever"),
+         [&] {
+             actions->removeForever(removed);
+             confirmDialog(QStringLiteral("确定要彻底删除吗？"));
+         }},
+        {"unlock", QStringLiteral("/project/unlock"),
+         [&] {
+             actions->unlock(project);
+             confirmDialog(QStringLiteral("确定解除锁定吗？"));
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        requestLog().clear();
+        faults().add(row.path, Fault::lostAnswer());
+        row.press();
+        EXPECT_EQ(openLoadingDialogs(), 1);
+        ASSERT_TRUE(waitFor([&] { return openLoadingDialogs() == 0; }, 5000));
+        settleRequests(200);
+        EXPECT_EQ(requestLog().forPath(row.path).size(), 1);
+        takeInfoBars();
+    }
+
+    faults().add(QStringLiteral("/project/remove"), Fault::lostAnswer());
+    actions->remove(project);
+    confirmDialog(QStringLiteral("确定删除该项目吗?"));
+    EXPECT_EQ(openLoadingDialogs(), 1);
+    delete actions;
+    actions = nullptr;
+    EXPECT_TRUE(waitFor([&] { return openLoadingDialogs() == 0; }, 5000)) << "the card is gone, the loading too";
+}
+
 TEST_F(ProjectCardFixture, DeleteRestoreAndDeleteForeverAnnounceInOrder)
 {
     actions->remove(project);

@@ -23,6 +23,19 @@ QVariant cardIdArgument(qint64 id)
     return QVariantMap{{QStringLiteral("value"), id}};
 }
 
+// A delete, a restore, a delete for good and an unlock are behind the
+// loading dialog until their answer: a backend that does not answer shows
+// as a wait (with "停止等待" after a few seconds), not as nothing, and the
+// card's menu cannot send the write a second time meanwhile. The dialog
+// also closes when the card's writes go (a grid rebuilt, a page closed).
+DialogHandle showWriting(QObject *writes)
+{
+    const DialogHandle loading = ViewUtil::showLoading();
+    if (QWidget *dialog = loading.dialog())
+        QObject::connect(writes, &QObject::destroyed, dialog, [loading] { ViewUtil::hideLoading(loading); });
+    return loading;
+}
+
 } // namespace
 
 ProjectCardWrites::ProjectCardWrites(QWidget *context, QObject *parent) : QObject(parent), _context(context) {}
@@ -194,7 +207,9 @@ void ProjectCardWrites::remove(const Project &project)
 {
     if (!mayManage())
         return;
-    ProjectService().removeProject(project.id, this, [this, project](std::optional<Project> removed, const CallStatus &status) {
+    const DialogHandle loading = showWriting(this);
+    ProjectService().removeProject(project.id, this, [this, project, loading](std::optional<Project> removed, const CallStatus &status) {
+        ViewUtil::hideLoading(loading);
         if (projectListsReadAgain(status, this) || !removed)
             return;
         bus().emitEvent(Events::projectDeleted, QVariant::fromValue(project));
@@ -206,7 +221,9 @@ void ProjectCardWrites::restore(qint64 id)
 {
     if (!mayManage())
         return;
-    ProjectService().unRemoveProject(id, this, [this, id](std::optional<Project> restored, const CallStatus &status) {
+    const DialogHandle loading = showWriting(this);
+    ProjectService().unRemoveProject(id, this, [this, id, loading](std::optional<Project> restored, const CallStatus &status) {
+        ViewUtil::hideLoading(loading);
         if (projectListsReadAgain(status, this) || !restored)
             return;
         bus().emitEvent(Events::projectUnDeleted, cardIdArgument(id));
@@ -218,7 +235,9 @@ void ProjectCardWrites::removeForever(const Project &project)
 {
     if (!mayManage())
         return;
-    ProjectService().removeProjectForever(project.id, this, [this, project](bool ok, const CallStatus &status) {
+    const DialogHandle loading = showWriting(this);
+    ProjectService().removeProjectForever(project.id, this, [this, project, loading](bool ok, const CallStatus &status) {
+        ViewUtil::hideLoading(loading);
         if (projectListsReadAgain(status, this)) {
             bus().emitEvent(Events::storageUpdated);
             return;
@@ -235,7 +254,9 @@ void ProjectCardWrites::unlock(qint64 id, std::function<void()> unlocked)
 {
     if (!mayManage())
         return;
-    ProjectService().unlock(id, this, [this, id, unlocked = std::move(unlocked)](bool ok, const CallStatus &status) {
+    const DialogHandle loading = showWriting(this);
+    ProjectService().unlock(id, this, [this, id, loading, unlocked = std::move(unlocked)](bool ok, const CallStatus &status) {
+        ViewUtil::hideLoading(loading);
         if (WriteOutcome::reread(status, this, [id] { bus().emitEvent(Events::projectUpdated, cardIdArgument(id)); }))
             return;
         if (!ok)
