@@ -595,8 +595,9 @@ TEST_F(ProjectCardFixture, CopyLoadingClosesAlsoWhenTheCardIsGone)
     EXPECT_TRUE(waitFor([&] { return openLoadingDialogs() == 0; }, 5000));
 }
 
-// A delete, a restore, a delete for good and an unlock whose answer is slow
-// to come are behind the loading dialog until it ends, not silent: it is
+// A rename, a delete, a restore, a delete for good and an unlock whose
+// answer is slow to come are behind the loading dialog until it ends, not
+// silent: it is
 // open while the write is on its way, closes when the answer (here the
 // time limit) ends it, and the write is sent once. It also closes when the
 // card goes meanwhile.
@@ -611,8 +612,16 @@ TEST_F(ProjectCardFixture, CardWritesAreBehindTheLoadingUntilTheirAnswer)
         const char *name;
         QString path;
         std::function<void()> press;
+        bool applied = false;
     };
     const Row rows[] = {
+        // Arrived, so the name dialog does not open again.
+        {"rename", QStringLiteral("/project/rename"),
+         [&] {
+             actions->rename(project);
+             confirmName(QStringLiteral("慢慢改的名字"));
+         },
+         true},
         {"delete", QStringLiteral("/project/remove"),
          [&] {
              actions->remove(project);
@@ -633,12 +642,13 @@ TEST_F(ProjectCardFixture, CardWritesAreBehindTheLoadingUntilTheirAnswer)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         requestLog().clear();
-        faults().add(row.path, Fault::lostAnswer());
+        faults().add(row.path, row.applied ? Fault::afterApplying(Fault::lostAnswer()) : Fault::lostAnswer());
         row.press();
         EXPECT_EQ(openLoadingDialogs(), 1);
         ASSERT_TRUE(waitFor([&] { return openLoadingDialogs() == 0; }, 5000));
         settleRequests(200);
         EXPECT_EQ(requestLog().forPath(row.path).size(), 1);
+        EXPECT_EQ(openDialog(), nullptr);
         takeInfoBars();
     }
 

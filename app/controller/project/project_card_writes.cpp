@@ -23,11 +23,13 @@ QVariant cardIdArgument(qint64 id)
     return QVariantMap{{QStringLiteral("value"), id}};
 }
 
-// A delete, a restore, a delete for good and an unlock are behind the
-// loading dialog until their answer: a backend that does not answer shows
-// as a wait (with "停止等待" after a few seconds), not as nothing, and the
-// card's menu cannot send the write a second time meanwhile. The dialog
-// also closes when the card's writes go (a grid rebuilt, a page closed).
+// A rename, a delete, a restore, a delete for good and an unlock are behind
+// the loading dialog until their answer (a rename whose answer never came,
+// until the fresh read tells whether the name arrived): a backend that does
+// not answer shows as a wait (with "停止等待" after a few seconds), not as
+// nothing, and the card cannot send the write a second time meanwhile. The
+// dialog also closes when the card's writes go (a grid rebuilt, a page
+// closed).
 DialogHandle showWriting(QObject *writes)
 {
     const DialogHandle loading = ViewUtil::showLoading();
@@ -58,7 +60,8 @@ void ProjectCardWrites::rename(qint64 id, const QString &text, Retype retype)
         if (retype)
             retype(text);
     };
-    ProjectService().rename(id, title, this, [this, id, title, again](std::optional<Project> renamed, const CallStatus &status) {
+    const DialogHandle loading = showWriting(this);
+    ProjectService().rename(id, title, this, [this, id, title, again, loading](std::optional<Project> renamed, const CallStatus &status) {
         if (status.needsReread()) {
             WriteOutcome::settleCreate(
                 status, this,
@@ -67,13 +70,15 @@ void ProjectCardWrites::rename(qint64 id, const QString &text, Retype retype)
                         answer(project.has_value(), project && project->title == title);
                     });
                 },
-                [id, again](WriteOutcome::Created ending) {
+                [id, again, loading](WriteOutcome::Created ending) {
+                    ViewUtil::hideLoading(loading);
                     bus().emitEvent(Events::projectUpdated, cardIdArgument(id));
                     if (ending != WriteOutcome::Created::Found)
                         again();
                 });
             return;
         }
+        ViewUtil::hideLoading(loading);
         if (renamed)
             bus().emitEvent(Events::projectUpdated, cardIdArgument(id));
         else

@@ -39,7 +39,8 @@ public:
     // projects of that name are read again, and a new one among them is the
     // copy (the list shows it); none, and the dialog opens again as typed.
     void copy(const Project &source, const QString &text, Retype retype = {});
-    // These four are behind the loading dialog until their answer.
+    // These four, and a rename, are behind the loading dialog until their
+    // answer.
     void remove(const Project &project);
     void restore(qint64 id);
     void removeForever(const Project &project);
