@@ -18,6 +18,7 @@
 #include "widget/common_button.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
+#include "widget/loading_dialog.h"
 #include "widget/picker/my_date_picker.h"
 #include "widget/picker/my_time_picker.h"
 #include "widget/picker/picker_field.h"
@@ -646,6 +647,35 @@ TEST_F(DetailFlow, ADeleteOfUnknownOutcomeEndsAsDeletedOnlyOnceTheCustomerIsGone
             EXPECT_TRUE(told.contains(QStringLiteral("失败|网络异常，删除未送达，请重试")));
         }
     }
+}
+
+// A delete whose answer is slow to come waits behind the loading dialog (the
+// detail page's 删除 cannot be pressed again meanwhile), and the dialog
+// closes when the time limit ends it; the delete is sent once.
+TEST_F(DetailFlow, ADeleteWaitsBehindTheLoadingUntilItsAnswer)
+{
+    using namespace std::chrono_literals;
+    const QList<Customer> all = listLease->customers();
+    ASSERT_GE(all.size(), 2);
+    CustomerDetailPane pane({}, all.at(1));
+    pane.resize(1318, 720);
+    pane.show();
+    ASSERT_TRUE(waitFor([&] { return loaded(pane); }, 20000));
+    settleRequests(200);
+    const auto waiting = [&pane] {
+        int shown = 0;
+        for (const LoadingDialog *dialog : pane.findChildren<LoadingDialog *>())
+            shown += dialog->isVisible() ? 1 : 0;
+        return shown;
+    };
+    BaseService::setRequestTimeout(400ms);
+    faults().add(QStringLiteral("/customer/delete"), Fault::lostAnswer(), 1);
+    requestLog().clear();
+    pane.deleteNow();
+    EXPECT_EQ(waiting(), 1);
+    ASSERT_TRUE(waitFor([&] { return waiting() == 0; }, 10000));
+    settleRequests(300);
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/delete")).size(), 1);
 }
 
 class DetailEdit : public DetailFlow

@@ -13,8 +13,10 @@
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "qiniu/base/storage/storage.h"
+#include "service/base_service.h"
 #include "widget/common_dialog.h"
 #include "widget/info_bar.h"
+#include "widget/loading_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/my_drop_down_button.h"
 #include "widget/read_failed_view.h"
@@ -598,6 +600,24 @@ TEST_F(TeamScreensTest, ListsShowMembersAndGuardTheirActions)
     EXPECT_EQ(screensForm(requestLog().forPath(QStringLiteral("/staff/delete"))[0], "sid"), QString::number(target.id));
     EXPECT_EQ(announced.value<Staff>().id, target.id);
     EXPECT_EQ(memberId(target.mobileNum, *target.mobileNumPrefix), 0);
+
+    // A delete whose answer is slow to come waits behind the loading dialog,
+    // over the list, until the time limit ends it; it is sent once.
+    using namespace std::chrono_literals;
+    BaseService::setRequestTimeout(400ms);
+    const auto loadingOnTop = [&] {
+        QWidget *dialog = host()->dialog(host()->topmost());
+        return dialog && (qobject_cast<LoadingDialog *>(dialog) || dialog->findChild<LoadingDialog *>());
+    };
+    faults().add(QStringLiteral("/staff/delete"), Fault::lostAnswer());
+    requestLog().clear();
+    list->deleteMember(0);
+    confirmTop();
+    EXPECT_TRUE(loadingOnTop());
+    ASSERT_TRUE(waitFor([&] { return topBody<StaffListDialog>() == list; }, 10000));
+    EXPECT_FALSE(loadingOnTop());
+    settle();
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/staff/delete")).size(), 1);
 }
 
 TEST_F(TeamScreensTest, WithoutManageStaffTheListRefuses)

@@ -785,7 +785,12 @@ void CustomerDetailPane::deleteNow()
     if (!_controller)
         return;
     QPointer<CustomerDetailPane> self(this);
-    _controller->deleteCustomer([self](const Result<bool> &result, const CallStatus &status) {
+    // Behind the loading dialog until the answer: a backend that does not
+    // answer shows as a wait (with "停止等待"), and 删除 cannot be pressed
+    // again meanwhile.
+    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
+    _controller->deleteCustomer([self, loading](const Result<bool> &result, const CallStatus &status) {
+        ViewUtil::hideLoadingDialog(loading);
         if (!self || !self->_controller)
             return;
         const auto deleted = [self] {

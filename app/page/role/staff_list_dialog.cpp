@@ -307,8 +307,13 @@ void StaffListDialog::deleteMember(int row)
     options.callback = [self, member] {
         if (!self)
             return;
+        // Behind the loading dialog until the answer: a backend that does not
+        // answer shows as a wait (with "停止等待"), and the row cannot be
+        // deleted again meanwhile.
+        const DialogHandle loading = ViewUtil::showLoadingDialog(self);
         // The deletion is announced also when the list closed meanwhile.
-        StaffWrites::remove(member.id, [self, member](bool ok, const CallStatus &) {
+        StaffWrites::remove(member.id, [self, member, loading](bool ok, const CallStatus &) {
+            ViewUtil::hideLoadingDialog(loading);
             // The list shows what the backend holds, whatever the answer.
             if (!ok) {
                 if (self)
