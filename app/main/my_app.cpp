@@ -11,6 +11,7 @@
 #include "platform/router.h"
 #include "platform/window_control.h"
 #include "service/error_bar.h"
+#include "service/write_runner.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -45,6 +46,12 @@ MyApp::MyApp(QMainWindow *window, PlatformServices *services)
     });
     ErrorBar::setWarningHook(
         [](const QString &content) { ViewUtil::showGlobalInfoBar({}, content, InfoBarSeverity::warning); });
+    // Every declared write waits behind the loading dialog of the page in
+    // view, unless it shows a busy sign of its own.
+    WriteRunner::setWaitHook([]() -> std::function<void()> {
+        const DialogHandle loading = ViewUtil::showLoading();
+        return [loading] { ViewUtil::hideLoading(loading); };
+    });
 }
 
 MyApp::~MyApp()
@@ -53,6 +60,7 @@ MyApp::~MyApp()
     Registry::shared().removeAll();
     ErrorBar::setHook({});
     ErrorBar::setWarningHook({});
+    WriteRunner::setWaitHook({});
     if (_windowControl)
         _windowControl->setCloseHandler({});
     if (KeyValueStore *store = _services->preferenceStore()) {

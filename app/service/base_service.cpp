@@ -88,26 +88,21 @@ Json answer(const char *code, const char *message)
     return json;
 }
 
-// A failure made here, marked with the outcome only this side knows.
-Json localAnswer(Json json, const char *outcome, bool malformed = false)
-{
-    json[BaseService::kOutcomeKey] = outcome;
-    if (malformed)
-        json[BaseService::kMalformedKey] = true;
-    return json;
-}
-
-// The call whose answer is being handed to its caller, for `delivering`.
-BaseService::Delivery g_delivering;
+// Who waits for a call: a read or an undeclared write goes with its
+// caller's context; a declared write lives with the application, and its
+// runner takes the loading dialog's wait.
+enum class Lifetime { WithContext, WithApplication };
 
 // One call: at most two attempts, then the answer to the caller. A child of
-// the caller's context, so it goes (aborting its request) with it.
+// the caller's context, so it goes (aborting its request) with it, unless it
+// is a declared write.
 class PendingCall : public QObject
 {
 public:
     PendingCall(Verb verb, QString path, Json params, BaseService::Options options,
-                BaseService::SharedCallback callback, std::shared_ptr<AnswerElements> elements, QObject *context)
-        : QObject(context ? context : networkAccess()),
+                BaseService::SharedAnswerCallback callback, std::shared_ptr<AnswerElements> elements, QObject *context,
+                Lifetime lifetime = Lifetime::WithContext)
+        : QObject(context && lifetime == Lifetime::WithContext ? context : networkAccess()),
           _verb(verb),
           _path(std::move(path)),
           _params(std::move(params)),
@@ -118,7 +113,7 @@ public:
         if (!_params.is_object())
             _params = Json::object();
         // A loading dialog opened for this call may stop waiting for it.
-        _wait = CallWait::taking();
+        _wait = lifetime == Lifetime::WithContext ? CallWait::taking() : 0;
         if (_wait > 0)
             CallWait::add(_wait, this, [this] { _stopWaiting(); });
         // The whole request, not only a silence, is bounded.
@@ -159,11 +154,11 @@ private:
         if (!_writes()) {
             _timer.stop();
             _dropReply();
-            _finish(localAnswer(std::move(stopped), BaseService::kOutcomeStopped));
+            _finish(std::move(stopped), CallOutcome::Stopped);
             return;
         }
         _settleAfter = true;
-        _finish(localAnswer(std::move(stopped), BaseService::kOutcomeUnknown));
+        _finish(std::move(stopped), CallOutcome::Unknown);
     }
 
     void _send()
@@ -228,7 +223,7 @@ private:
         if (status == 200) {
             _large = content.size() >= BaseService::kParseOnWorkerBytes;
             BaseService::readAnswer(
-                content, this, [this](BaseService::SharedAnswer body) { _finish(_checked(std::move(body))); },
+                content, this, [this](BaseService::SharedAnswer body) { _checked(std::move(body)); },
                 _elements);
             return;
         }
@@ -236,8 +231,7 @@ private:
             // A server error after a write reached the backend may have come
             // after the write was done; any other status refused it unread.
             const bool mayHaveActed = _writes() && status >= 500;
-            _finish(localAnswer(BaseService::failureAnswer(),
-                                mayHaveActed ? BaseService::kOutcomeUnknown : BaseService::kOutcomeFailed));
+            _finish(BaseService::failureAnswer(), mayHaveActed ? CallOutcome::Unknown : CallOutcome::Failed);
             return;
         }
         // Only a request that never reached the backend, or one that reads or
@@ -252,32 +246,23 @@ private:
         }
         // A write that went out and got no answer may have been carried out.
         const bool mayHaveActed = _writes() && !neverLeft;
-        _finish(localAnswer(BaseService::slowNetworkAnswer(),
-                            mayHaveActed ? BaseService::kOutcomeUnknown : BaseService::kOutcomeFailed));
+        _finish(BaseService::slowNetworkAnswer(), mayHaveActed ? CallOutcome::Unknown : CallOutcome::Failed);
     }
 
-    // The session's reactions to the answer's code.
-    BaseService::SharedAnswer _checked(BaseService::SharedAnswer body) const
+    // The session's reactions to the answer's code, then the answer to the
+    // caller.
+    void _checked(BaseService::SharedAnswer body)
     {
         if (!body) {
             qDebug().noquote() << "answer is not a JSON object:" << verbName(_verb) << _path;
             // A write answered, but unreadably: it may have been done.
-            return std::make_shared<const Json>(
-                localAnswer(BaseService::malformedAnswer(),
-                            !_writes() ? BaseService::kOutcomeFailed : BaseService::kOutcomeUnknown, true));
-        }
-        // The outcome marks are this side's alone: the backend's answer
-        // never carries them.
-        if (body->contains(BaseService::kOutcomeKey) || body->contains(BaseService::kMalformedKey)) {
-            auto cleaned = std::make_shared<Json>(*body);
-            cleaned->erase(BaseService::kOutcomeKey);
-            cleaned->erase(BaseService::kMalformedKey);
-            body = std::move(cleaned);
+            _finish(BaseService::malformedAnswer(), !_writes() ? CallOutcome::Failed : CallOutcome::Unknown, true);
+            return;
         }
         if (_writes() && !BaseService::isEnvelope(*body)) {
             qDebug().noquote() << "answer is no envelope:" << verbName(_verb) << _path;
-            return std::make_shared<const Json>(
-                localAnswer(BaseService::malformedAnswer(), BaseService::kOutcomeUnknown, true));
+            _finish(BaseService::malformedAnswer(), CallOutcome::Unknown, true);
+            return;
         }
         const auto code = body->find("code");
         if (code != body->end() && code->is_string()) {
@@ -297,12 +282,19 @@ private:
                 }
             }
         }
-        return body;
+        _finish(std::move(body), AnswerOrigin{});
     }
 
-    void _finish(const Json &result) { _finish(std::make_shared<const Json>(result)); }
+    // An answer made here, with its outcome.
+    void _finish(Json made, CallOutcome outcome, bool malformed = false)
+    {
+        AnswerOrigin origin;
+        origin.local = outcome;
+        origin.malformed = malformed;
+        _finish(std::make_shared<const Json>(std::move(made)), std::move(origin));
+    }
 
-    void _finish(BaseService::SharedAnswer result)
+    void _finish(BaseService::SharedAnswer result, AnswerOrigin origin)
     {
         // The callback may destroy the context and with it this object: touch
         // nothing after it.
@@ -313,22 +305,22 @@ private:
             CallWait::remove(_wait, this);
             _wait = 0;
         }
-        BaseService::SharedCallback callback = std::move(_callback);
+        BaseService::SharedAnswerCallback callback = std::move(_callback);
         const QString path = _path;
         const bool large = _large;
         if (!_settleAfter)
             deleteLater();
+        origin.write = _writes();
+        if (_settleAfter)
+            origin.settling = this;
         if (callback) {
-            const BaseService::Delivery outer =
-                std::exchange(g_delivering, BaseService::Delivery{_writes(), _settleAfter ? this : nullptr});
             try {
-                callback(result);
+                callback(result, origin);
             } catch (const std::exception &e) {
                 qWarning() << "service callback failed:" << path << e.what();
             } catch (...) {
                 qWarning() << "service callback failed:" << path;
             }
-            g_delivering = outer;
         }
         // A large answer nobody kept is freed away from the UI thread too.
         if (large)
@@ -356,7 +348,7 @@ private:
     int _attempts = 0;
     Json _params;
     BaseService::Options _options;
-    BaseService::SharedCallback _callback;
+    BaseService::SharedAnswerCallback _callback;
     std::shared_ptr<AnswerElements> _elements;
     QPointer<QNetworkReply> _reply;
     QTimer _timer{this};
@@ -369,17 +361,20 @@ private:
 };
 
 void startCall(Verb verb, const QString &path, const Json &params, const BaseService::Options &options,
-               BaseService::SharedCallback callback, QObject *context,
-               std::shared_ptr<AnswerElements> elements = {})
+               BaseService::SharedAnswerCallback callback, QObject *context,
+               std::shared_ptr<AnswerElements> elements = {}, Lifetime lifetime = Lifetime::WithContext)
 {
-    (new PendingCall(verb, path, params, options, std::move(callback), std::move(elements), context))->start();
+    (new PendingCall(verb, path, params, options, std::move(callback), std::move(elements), context, lifetime))
+        ->start();
 }
 
-BaseService::SharedCallback byReference(BaseService::Callback callback)
+BaseService::SharedAnswerCallback byReference(BaseService::Callback callback)
 {
     if (!callback)
         return {};
-    return [callback = std::move(callback)](const BaseService::SharedAnswer &answer) { callback(*answer); };
+    return [callback = std::move(callback)](const BaseService::SharedAnswer &answer, const AnswerOrigin &origin) {
+        callback(*answer, origin);
+    };
 }
 
 // A call whose callback takes the answer by reference, with the reader of
@@ -417,10 +412,40 @@ void BaseService::postData(const QString &path, const Json &body, QObject *conte
     startCall(Verb::Post, path, body, options, std::move(callback), context);
 }
 
-void BaseService::postShared(const QString &path, const Json &body, QObject *context, SharedCallback callback,
-                             const Options &options) const
+void BaseService::postRead(const QString &path, const Json &body, QObject *context, Callback callback,
+                           const Options &options) const
 {
-    startCall(Verb::Post, path, body, options, std::move(callback), context);
+    Options reads = options;
+    reads.readsOnly = true;
+    startCall(Verb::Post, path, body, reads, std::move(callback), context);
+}
+
+void BaseService::postShared(const QString &path, const Json &body, QObject *context,
+                             SharedAnswerCallback callback, const Options &options) const
+{
+    Options reads = options;
+    reads.readsOnly = true;
+    startCall(Verb::Post, path, body, reads, std::move(callback), context);
+}
+
+void BaseService::write(const Write &write, const Json &params, QObject *context, WriteDone<> done) const
+{
+    WriteRunner::run(
+        write, params, context, [](const Json &) {},
+        [done = std::move(done)](WriteEnding ending, const CallStatus &status) {
+            if (done)
+                done(Written<NoData>{ending, ending == WriteEnding::Done ? std::optional<NoData>(NoData{}) : std::nullopt,
+                                     status});
+        });
+}
+
+void BaseService::sendWrite(const Write &write, const Json &params, SharedAnswerCallback done)
+{
+    Options options;
+    if (write.json())
+        options.contentType = QString::fromLatin1(kJsonContentType);
+    startCall(write.verb() == Write::Verb::Delete ? Verb::Delete : Verb::Post, write.path(), params, options,
+              std::move(done), nullptr, {}, Lifetime::WithApplication);
 }
 
 void BaseService::deleteData(const QString &path, const Json &query, QObject *context,
@@ -489,11 +514,6 @@ void BaseService::readAnswer(QByteArray body, QObject *context, SharedCallback d
             },
             Qt::QueuedConnection);
     });
-}
-
-BaseService::Delivery BaseService::delivering()
-{
-    return g_delivering;
 }
 
 bool BaseService::isEnvelope(const Json &answer)

@@ -5,11 +5,19 @@
 #include <QPair>
 #include <QString>
 
+#include <QPointer>
+
 #include <nlohmann/json.hpp>
+
+#include "service/answer_reader.h"
+#include "service/call_status.h"
+#include "service/write.h"
+#include "service/write_runner.h"
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -33,6 +41,24 @@ struct CallOptions
 
 class AnswerElements;
 
+// How an answer came to be, handed beside it to its callback: an answer of
+// the backend carries no outcome of its own (its code tells), one made here
+// says what became of the call.
+struct AnswerOrigin
+{
+    // Set for an answer made here: Failed (nothing reached the backend, or a
+    // read got no usable answer), Unknown (a write went out and its answer
+    // never came, came cut, unreadable, or as a server error) or Stopped.
+    std::optional<CallOutcome> local;
+    // The body was no JSON object, or no envelope.
+    bool malformed = false;
+    // The call may change what the backend holds.
+    bool write = false;
+    // A write the user stopped waiting for that is still on its way; the
+    // object lives until its request has ended.
+    QPointer<QObject> settling;
+};
+
 // What a call does with its answer, and, for a rule that reads a list of
 // records, what reads the list's elements while the answer is parsed
 // (answer_elements.h).
@@ -40,11 +66,19 @@ class AnswerCallback
 {
 public:
     using Json = nlohmann::ordered_json;
-    using Apply = std::function<void(const Json &answer)>;
+    using Apply = std::function<void(const Json &answer, const AnswerOrigin &origin)>;
 
     AnswerCallback() = default;
-    template <class F, class = std::enable_if_t<std::is_invocable_v<F &, const Json &>>>
+    template <class F>
+        requires std::is_invocable_v<F &, const Json &, const AnswerOrigin &>
     AnswerCallback(F apply) : _apply(std::move(apply))
+    {
+    }
+    // A callback that reads the answer alone.
+    template <class F>
+        requires(std::is_invocable_v<F &, const Json &> && !std::is_invocable_v<F &, const Json &, const AnswerOrigin &>)
+    AnswerCallback(F apply)
+        : _apply([apply = std::move(apply)](const Json &answer, const AnswerOrigin &) mutable { apply(answer); })
     {
     }
     AnswerCallback(Apply apply, std::shared_ptr<AnswerElements> elements)
@@ -52,7 +86,7 @@ public:
     {
     }
 
-    void operator()(const Json &answer) const { _apply(answer); }
+    void operator()(const Json &answer, const AnswerOrigin &origin) const { _apply(answer, origin); }
     explicit operator bool() const { return bool(_apply); }
     const std::shared_ptr<AnswerElements> &elements() const { return _elements; }
 
@@ -90,7 +124,9 @@ public:
     // The answer held by whoever keeps it: a large answer goes on to a worker
     // without a copy.
     using SharedAnswer = std::shared_ptr<const Json>;
+    // A parsed body, or null for one that is no JSON object.
     using SharedCallback = std::function<void(SharedAnswer answer)>;
+    using SharedAnswerCallback = std::function<void(SharedAnswer answer, const AnswerOrigin &origin)>;
     // From this size on a body is parsed on a worker thread.
     static constexpr qsizetype kParseOnWorkerBytes = 256 * 1024;
     using Headers = QList<QPair<QByteArray, QByteArray>>;
@@ -106,15 +142,53 @@ public:
     // GET with the query map as query string (values in their text form).
     void getData(const QString &path, const Json &query, QObject *context, Callback callback,
                  const Options &options = {}) const;
-    // POST with the body map form-encoded, or as JSON text for another content type.
+    // A POST that changes nothing (a list read with a body, a code made on
+    // request): a read in every way but its verb. The body form-encoded, or
+    // JSON text for another content type.
+    void postRead(const QString &path, const Json &body, QObject *context, Callback callback,
+                  const Options &options = {}) const;
+    // `postRead` answering the answer itself rather than a reference to it.
+    void postShared(const QString &path, const Json &body, QObject *context, SharedAnswerCallback callback,
+                    const Options &options = {}) const;
+
+    // The one way to send a write: its declaration (write.h) and what it
+    // sends; `done` gets the ending once, on the UI thread, while `context`
+    // lives. The runner (write_runner.h) shows the wait, tells the outcome,
+    // reads again and settles a create, for every write alike; the request
+    // lives with the application, not with `context`.
+    template <class V>
+    void write(const Write &write, const Json &params, QObject *context, AnswerReader::Reader<V> reader,
+               WriteDone<V> done) const
+    {
+        auto value = std::make_shared<std::optional<V>>();
+        WriteRunner::run(
+            write, params, context,
+            [reader = std::move(reader), value](const Json &data) {
+                value->emplace(reader(data));
+            },
+            [value, done = std::move(done)](WriteEnding ending, const CallStatus &status) {
+                if (done)
+                    done(Written<V>{ending, ending == WriteEnding::Done ? std::move(*value) : std::nullopt, status});
+            });
+    }
+    // A write whose answer's data is of record type T (T::fromJson).
+    template <class T> void write(const Write &write, const Json &params, QObject *context, WriteDone<T> done) const
+    {
+        this->write<T>(write, params, context, AnswerReader::record<T>(), std::move(done));
+    }
+    // A write whose answer's data nobody reads.
+    void write(const Write &write, const Json &params, QObject *context, WriteDone<> done) const;
+
+    // The writes not yet declared, sent as before: their callers do the
+    // runner's duties themselves. Retired as each write gets its declaration.
     void postData(const QString &path, const Json &body, QObject *context, Callback callback,
                   const Options &options = {}) const;
-    // `postData` answering the answer itself rather than a reference to it.
-    void postShared(const QString &path, const Json &body, QObject *context, SharedCallback callback,
-                    const Options &options = {}) const;
-    // DELETE with the query map as query string.
     void deleteData(const QString &path, const Json &query, QObject *context, Callback callback,
                     const Options &options = {}) const;
+
+    // What the runner sends a write through: once, with the application as
+    // its context, answered with its origin. Nothing else calls it.
+    static void sendWrite(const Write &write, const Json &params, SharedAnswerCallback done);
 
     // "version", "platform", "gid", "sid" and "sessiontoken", in this order.
     static Headers getHeaders();
@@ -145,25 +219,6 @@ public:
     // An object with "code" as text.
     static bool isEnvelope(const Json &answer);
 
-    // The answers made here carry their outcome under this key (one of the
-    // values below), and a malformed answer the second key; an answer of the
-    // backend never carries either (they are taken out of it). Without the
-    // key, "0000" is done and any other code refused.
-    static constexpr const char *kOutcomeKey = "_outcome";
-    static constexpr const char *kMalformedKey = "_malformed";
-    static constexpr const char *kOutcomeFailed = "failed";
-    static constexpr const char *kOutcomeUnknown = "unknown";
-    static constexpr const char *kOutcomeStopped = "stopped";
-
-    // While a callback runs: whether its call was a write, and the call
-    // itself when it is a stopped write still on its way (null otherwise).
-    // Outside a callback, a read with no call.
-    struct Delivery
-    {
-        bool write = false;
-        QObject *settling = nullptr;
-    };
-    static Delivery delivering();
 };
 
 } // namespace vantrel

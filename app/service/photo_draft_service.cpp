@@ -30,14 +30,14 @@ Json pidAndStars(qint64 pid, const QString &stars)
 // nothing to do: a warning bar with this text in place of the error bar.
 BaseService::Callback flagOrNothingToDo(const QString &nothingToDo, Done<bool> done)
 {
-    return [nothingToDo, done = std::move(done)](const Json &answer) {
-        const auto unwrapped = ServiceRules::unwrap<bool>(answer, AnswerReader::boolean());
+    return [nothingToDo, done = std::move(done)](const Json &answer, const AnswerOrigin &origin) {
+        const auto unwrapped = ServiceRules::unwrap<bool>(answer, origin, AnswerReader::boolean());
         if (unwrapped.status.ok() && !unwrapped.result.data.value_or(false)) {
             ErrorBar::showWarning(nothingToDo);
             done(false, unwrapped.status);
             return;
         }
-        ServiceRules::flag(done)(answer);
+        ServiceRules::flag(done)(answer, origin);
     };
 }
 

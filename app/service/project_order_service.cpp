@@ -55,9 +55,9 @@ void ProjectOrderService::getExportList(qint64 size, const Filter &filter, QObje
                                         Done<SharedAnswer> done) const
 {
     postShared(QStringLiteral("/project/order/list"), projectOrderListBody(1, size, filter), context,
-               [done = std::move(done)](SharedAnswer answer) {
+               [done = std::move(done)](SharedAnswer answer, const AnswerOrigin &origin) {
         // The envelope read as for any call; the data only looked at, not copied.
-        const auto read = ServiceRules::unwrap<bool>(*answer, [](const Json &data) {
+        const auto read = ServiceRules::unwrap<bool>(*answer, origin, [](const Json &data) {
             if (!data.is_object())
                 throw std::runtime_error("expected an object");
             return true;

@@ -14,28 +14,23 @@ bool ServiceRules::isEnvelope(const Json &answer)
     return result_detail::readEnvelope(answer, code, message, problem);
 }
 
-CallStatus ServiceRules::statusOf(const Json &answer, const QString &code, const QString &message, bool malformed)
+CallStatus ServiceRules::statusOf(const AnswerOrigin &origin, const QString &code, const QString &message,
+                                  bool malformed)
 {
     CallStatus status;
     status.code = code;
     status.message = message;
-    status.malformed = malformed;
-    const BaseService::Delivery delivery = BaseService::delivering();
-    const auto mark = answer.is_object() ? answer.find(BaseService::kOutcomeKey) : answer.end();
-    if (mark != answer.end() && mark->is_string()) {
-        const std::string &kind = mark->get_ref<const std::string &>();
-        status.outcome = kind == BaseService::kOutcomeUnknown   ? CallOutcome::Unknown
-                         : kind == BaseService::kOutcomeStopped ? CallOutcome::Stopped
-                                                                : CallOutcome::Failed;
-        status.malformed = status.malformed || answer.contains(BaseService::kMalformedKey);
+    status.malformed = malformed || origin.malformed;
+    if (origin.local) {
+        status.outcome = *origin.local;
     } else if (malformed) {
         // A write answered with data it cannot have sent: it may have acted.
-        status.outcome = delivery.write ? CallOutcome::Unknown : CallOutcome::Failed;
+        status.outcome = origin.write ? CallOutcome::Unknown : CallOutcome::Failed;
     } else {
         status.outcome = status.ok() ? CallOutcome::Done : CallOutcome::Refused;
     }
     if (status.outcome == CallOutcome::Unknown) {
-        status.settling = delivery.settling;
+        status.settling = origin.settling;
         status.message = status.settling ? CallStatus::stoppedUnknownMessage() : CallStatus::unknownMessage();
     } else if (status.malformed) {
         status.message = CallStatus::malformedMessage();

@@ -78,7 +78,7 @@ public:
         CallStatus status;
     };
 
-    template <class V> static Unwrapped<V> unwrap(const Json &answer, const Reader<V> &reader)
+    template <class V> static Unwrapped<V> unwrap(const Json &answer, const AnswerOrigin &origin, const Reader<V> &reader)
     {
         bool readerFailed = false;
         const Reader<V> guarded = [&](const Json &data) -> V {
@@ -90,16 +90,17 @@ public:
             }
         };
         Unwrapped<V> out{Result<V>::fromJson(answer, guarded), {}};
-        out.status = statusOf(answer, out.result.code, out.result.message, readerFailed || !isEnvelope(answer));
+        out.status = statusOf(origin, out.result.code, out.result.message, readerFailed || !isEnvelope(answer));
         // The caller that tests the code itself sees the outcome's text too.
         out.result.message = out.status.message;
         return out;
     }
 
-    // The status of an answer read as given: its outcome from the marks of
-    // the HTTP base, or from the code; an unknown or malformed one with the
-    // message of its kind.
-    static CallStatus statusOf(const Json &answer, const QString &code, const QString &message, bool malformed);
+    // The status of an answer read as given: its outcome from its origin
+    // (an answer made by the HTTP base), or from the code; an unknown or
+    // malformed one with the message of its kind.
+    static CallStatus statusOf(const AnswerOrigin &origin, const QString &code, const QString &message,
+                               bool malformed);
 
     // `list`: the list read from the data; an empty list when there is none,
     // also on a failure (the status tells). No bar.
@@ -212,8 +213,8 @@ private:
 
     template <class V, class Apply> static Callback make(Reader<V> reader, Apply apply)
     {
-        return [reader = std::move(reader), apply = std::move(apply)](const Json &answer) {
-            apply(unwrap<V>(answer, reader));
+        return [reader = std::move(reader), apply = std::move(apply)](const Json &answer, const AnswerOrigin &origin) {
+            apply(unwrap<V>(answer, origin, reader));
         };
     }
 

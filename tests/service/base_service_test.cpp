@@ -96,7 +96,10 @@ protected:
     {
         std::optional<Json> answer;
         QObject context;
-        const auto done = [&](const Json &json) { answer = json; };
+        const auto done = [&](const Json &json, const AnswerOrigin &origin) {
+            answer = json;
+            lastOrigin = origin;
+        };
         switch (verb) {
         case Verb::Get:
             service.getData(path, params, &context, done, options);
@@ -111,6 +114,26 @@ protected:
         EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 10000)) << path.toStdString();
         return answer.value_or(Json());
     }
+
+    // The outcome the last call's answer came with, as its text.
+    static const char *outcomeText(const AnswerOrigin &origin)
+    {
+        if (!origin.local)
+            return nullptr;
+        switch (*origin.local) {
+        case CallOutcome::Failed:
+            return "failed";
+        case CallOutcome::Unknown:
+            return "unknown";
+        case CallOutcome::Stopped:
+            return "stopped";
+        case CallOutcome::Done:
+        case CallOutcome::Refused:
+            break;
+        }
+        return "other";
+    }
+    AnswerOrigin lastOrigin;
 
     void signIn(const DemoSession &session)
     {
@@ -248,11 +271,11 @@ TEST_F(BaseServiceTest, RepeatsOnlyWhatIsSafeToRepeat)
             EXPECT_EQ(raw.body, requestLog().all().first().body) << c.name;
         }
         if (c.outcome)
-            EXPECT_EQ(answer.value(BaseService::kOutcomeKey, ""), c.outcome) << c.name;
+            EXPECT_STREQ(outcomeText(lastOrigin), c.outcome) << c.name;
         else
-            EXPECT_FALSE(answer.contains(BaseService::kOutcomeKey)) << c.name;
-        Json shown = answer;
-        shown.erase(BaseService::kOutcomeKey);
+            EXPECT_EQ(outcomeText(lastOrigin), nullptr) << c.name;
+        // The outcome travels beside the answer, never inside it.
+        const Json &shown = answer;
         if (QString(c.code) == "-1") {
             EXPECT_EQ(shown, Json::parse(R"({"code":"-1","message":"网络不佳"})")) << c.name;
         }
@@ -291,22 +314,30 @@ TEST_F(BaseServiceTest, RepeatsARefusedConnectionOnceForEveryVerb)
 TEST_F(BaseServiceTest, AnswersThatAreNoEnvelope)
 {
     // Unreadable: a read failed; a write may have been done.
+    const Json unreadable = Json::parse(R"({"code":"9999","message":"数据读取失败，请重试"})");
     faults().add("/t/echo", Fault::notJson());
-    EXPECT_EQ(call(Verb::Get, "/t/echo"),
-              Json::parse(R"({"code":"9999","message":"数据读取失败，请重试","_outcome":"failed","_malformed":true})"));
-    EXPECT_EQ(call(Verb::Get, "/t/list"),
-              Json::parse(R"({"code":"9999","message":"数据读取失败，请重试","_outcome":"failed","_malformed":true})"));
+    EXPECT_EQ(call(Verb::Get, "/t/echo"), unreadable);
+    EXPECT_STREQ(outcomeText(lastOrigin), "failed");
+    EXPECT_TRUE(lastOrigin.malformed);
+    EXPECT_EQ(call(Verb::Get, "/t/list"), unreadable);
+    EXPECT_STREQ(outcomeText(lastOrigin), "failed");
+    EXPECT_TRUE(lastOrigin.malformed);
     faults().add("/t/echo", Fault::notJson());
-    EXPECT_EQ(call(Verb::Post, "/t/echo"),
-              Json::parse(R"({"code":"9999","message":"数据读取失败，请重试","_outcome":"unknown","_malformed":true})"));
-    // A body the backend sends is handed on unchanged, also with other codes.
+    EXPECT_EQ(call(Verb::Post, "/t/echo"), unreadable);
+    EXPECT_STREQ(outcomeText(lastOrigin), "unknown");
+    EXPECT_TRUE(lastOrigin.malformed);
+    // A body the backend sends is handed on unchanged, also with other codes,
+    // and keys that look like an outcome are only data: the outcome travels
+    // beside the answer.
     faults().add("/t/echo", Fault::bodyCode("1234", "标题重复"));
     EXPECT_EQ(call(Verb::Post, "/t/echo"), Json::parse(R"({"code":"1234","message":"标题重复"})"));
-    // The marks are this side's: a backend that sends them has them taken out.
+    EXPECT_EQ(outcomeText(lastOrigin), nullptr);
     standIn().routes().addPublic("GET", "/t/marked", [](const RouteRequest &) {
         return RouteReply::json(200, nlohmann::ordered_json{{"code", "0000"}, {"_outcome", "unknown"}, {"_malformed", true}});
     });
-    EXPECT_EQ(call(Verb::Get, "/t/marked"), Json::parse(R"({"code":"0000"})"));
+    call(Verb::Get, "/t/marked");
+    EXPECT_EQ(outcomeText(lastOrigin), nullptr);
+    EXPECT_FALSE(lastOrigin.malformed);
 }
 
 TEST_F(BaseServiceTest, SessionEndOnlySignsOutWhereTheHomePageListens)
@@ -409,7 +440,7 @@ TEST_F(BaseServiceTest, LargeAnswersReadOnAWorkerAnswerAsSmallOnesDo)
     // The shared form hands over the same answer, to keep without a copy.
     BaseService::SharedAnswer shared;
     QObject context;
-    service.postShared("/t/big", Json::object(), &context, [&](BaseService::SharedAnswer answer) { shared = answer; });
+    service.postShared("/t/big", Json::object(), &context, [&](BaseService::SharedAnswer answer, const AnswerOrigin &) { shared = answer; });
     ASSERT_TRUE(waitFor([&] { return shared != nullptr; }, 10000));
     EXPECT_EQ(*shared, plain);
 
