@@ -1,5 +1,8 @@
 #include "support/service_fixture.h"
 
+#include "service/write_runner.h"
+#include "widget/view_util.h"
+
 #include "widget/theme.h"
 #include "model/photog.h"
 #include "platform/app_settings.h"
@@ -49,6 +52,12 @@ void ServiceFixture::SetUp()
     _context = std::make_unique<QObject>();
     ErrorBar::setHook([this](const QString &title, const QString &content) { bars.append({title, content}); });
     ErrorBar::setWarningHook([this](const QString &content) { warnings.append(content); });
+    // Writes wait behind the loading dialog of the page in view, as in the
+    // application (none where no page is shown).
+    WriteRunner::setWaitHook([]() -> std::function<void()> {
+        const DialogHandle loading = ViewUtil::showLoading();
+        return [loading] { ViewUtil::hideLoading(loading); };
+    });
     signOut();
     requestLog().clear();
 }
@@ -59,6 +68,8 @@ void ServiceFixture::TearDown()
     _context.reset();
     ErrorBar::setHook({});
     ErrorBar::setWarningHook({});
+    WriteRunner::setWaitHook({});
+    WriteRunner::forgetUnsettled();
     BaseService::setRequestTimeout(std::chrono::seconds(60));
     AppSettings::shared().resetToDefaults();
     KeyValueStore::setShared(nullptr);
