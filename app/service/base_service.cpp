@@ -441,7 +441,10 @@ void BaseService::write(const Write &write, const Json &params, QObject *context
 
 void BaseService::sendWrite(const Write &write, const Json &params, SharedAnswerCallback done)
 {
+    // A declared write is sent once: one that may have reached the backend is
+    // settled by a read, never by a second send, whatever its verb.
     Options options;
+    options.isRetry = true;
     if (write.json())
         options.contentType = QString::fromLatin1(kJsonContentType);
     startCall(write.verb() == Write::Verb::Delete ? Verb::Delete : Verb::Post, write.path(), params, options,
