@@ -44,6 +44,7 @@ ProjectGroupExportData groupBenchData()
         o.id = QStringLiteral("VT%1").arg(i);
         o.projectId = 1 + (i * 7) % 2000;
         o.amount = 9900 + i % 50 * 100;
+        o.status = 1; // paid: every order goes into the sheet's money columns
         if (i % 2 == 0)
             o.addServicePrice = QStringLiteral("10-0-9900-精修十张-12000-1-#送相册#,20-2-16800-超值二十张-22000-0-##");
         data.orderList.append(o);

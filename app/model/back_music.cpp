@@ -9,7 +9,7 @@ BackMusic BackMusic::fromJson(const Json &json)
     const JsonReader r(json);
     BackMusic m;
     m.id = r.integer("id");
-    m.title = r.text("title");
+    m.title = r.shortText("title");
     m.url = r.text("url");
     r.integer("time"); // checked, not kept
     return m;

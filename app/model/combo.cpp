@@ -41,25 +41,25 @@ Combo Combo::fromJson(const Json &json)
     r.integer("photogId"); // checked, not kept
     c.isMultiple = r.integer("isMultiple");
     c.cover = r.text("cover");
-    c.title = r.text("title");
-    c.price = r.integer("price");
+    c.title = r.shortText("title");
+    c.price = r.nonNegative("price");
     c.priceDiscuss = r.integer("priceDiscuss");
     c.desc = r.optText("desc");
     c.tips = r.optText("tips");
     c.time = r.optInteger("time");
     c.duration = r.optText("duration");
     c.address = r.optText("address");
-    c.photoCount = r.integer("photoCount");
-    c.size = r.integer("size");
-    c.draftCount = r.integer("draftCount");
+    c.photoCount = r.count("photoCount");
+    c.size = r.nonNegative("size");
+    c.draftCount = r.count("draftCount");
     c.draftFree = r.integer("draftFree");
-    c.finalCount = r.integer("finalCount");
+    c.finalCount = r.count("finalCount");
     c.isOfferClothing = r.integer("isOfferClothing");
-    c.clothingNum = r.optInteger("clothingNum");
+    c.clothingNum = r.optCount("clothingNum");
     c.isOfferMake = r.integer("isOfferMake");
     c.isOfferAlbum = r.integer("isOfferAlbum");
     c.status = r.integer("status");
-    r.integer("readCount"); // checked, not kept
+    r.count("readCount"); // checked, not kept
     c.orderNum = r.integer("orderNum");
     c.needPay = r.integer("needPay");
     c.payRate = r.optInteger("payRate");

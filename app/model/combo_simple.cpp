@@ -10,10 +10,10 @@ ComboSimple ComboSimple::fromJson(const Json &json)
     const JsonReader r(json);
     ComboSimple c;
     c.id = r.integer("id");
-    c.title = r.text("title");
+    c.title = r.shortText("title");
     c.cover = r.text("cover");
     c.status = r.integerOr("status", 1);
-    c.price = r.integer("price");
+    c.price = r.nonNegative("price");
     c.priceDiscuss = r.integer("priceDiscuss");
     return c;
 }

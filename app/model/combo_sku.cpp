@@ -41,7 +41,7 @@ ComboSku ComboSku::fromJson(const Json &json)
     s.spec = r.list<ComboSpecItem>("spec");
     s.id = r.integer("id");
     r.integer("cid"); // checked, not kept
-    s.price = r.integer("price");
+    s.price = r.nonNegative("price");
     s.isDefault = r.integer("isDefault");
     s.status = r.integer("status");
     return s;

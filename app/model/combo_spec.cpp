@@ -12,7 +12,7 @@ ComboSpec ComboSpec::fromJson(const Json &json)
     ComboSpec s;
     s.values = r.list<ComboSpecVal>("values");
     s.id = r.integer("id");
-    s.title = r.text("title");
+    s.title = r.shortText("title");
     s.desc = r.text("desc");
     s.isSystem = r.integer("isSystem");
     s.isPhotoCount = r.integer("isPhotoCount");

@@ -20,7 +20,7 @@ ComboSpecItem ComboSpecItem::fromJson(const Json &json)
     const JsonReader r(json);
     ComboSpecItem i;
     i.specId = r.integer("specId");
-    i.specTitle = r.text("specTitle");
+    i.specTitle = r.shortText("specTitle");
     i.isCount = r.integer("isCount");
     i.isSystem = r.integer("isSystem");
     i.val = r.text("val");

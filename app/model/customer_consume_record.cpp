@@ -17,11 +17,11 @@ CustomerConsumeRecord CustomerConsumeRecord::fromJson(const Json &json)
     const JsonReader r(json);
     CustomerConsumeRecord c;
     c.id = r.optInteger("id");
-    c.title = r.optText("title");
+    c.title = r.optShortText("title");
     c.consumeWay = r.optInteger("consumeWay");
     c.consumeType = r.optInteger("consumeType");
-    c.consumeTypeName = r.optText("consumeTypeName");
-    c.amount = r.optInteger("amount");
+    c.consumeTypeName = r.optShortText("consumeTypeName");
+    c.amount = r.optNonNegative("amount");
     c.consumeTime = r.optIntOrText("consumeTime");
     c.updateTime = r.optIntOrText("updateTime");
     return c;

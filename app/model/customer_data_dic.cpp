@@ -12,7 +12,7 @@ CustomerDataDic CustomerDataDic::fromJson(const Json &json)
     CustomerDataDic d;
     d.id = r.optIntOrText("id");
     d.type = r.optInteger("type");
-    d.name = r.optText("name");
+    d.name = r.optShortText("name");
     d.form = r.optText("form");
     d.sortNo = r.optInteger("sortNo");
     d.isUse = r.optInteger("isUse");

@@ -10,15 +10,15 @@ CustomerSummary CustomerSummary::fromJson(const Json &json)
 {
     const JsonReader r(json);
     CustomerSummary s;
-    s.customerCount = r.integer("customerCount");
-    s.enterCount = r.integer("enterCount");
-    s.unenterCount = r.integer("unenterCount");
-    s.newUnenterCount = r.integer("newUnenterCount");
-    s.consumeCustomerCount = r.integer("consumeCustomerCount");
-    s.consumeCount = r.integer("consumeCount");
-    s.consumeAmount = r.integer("consumeAmount");
+    s.customerCount = r.count("customerCount");
+    s.enterCount = r.count("enterCount");
+    s.unenterCount = r.count("unenterCount");
+    s.newUnenterCount = r.count("newUnenterCount");
+    s.consumeCustomerCount = r.count("consumeCustomerCount");
+    s.consumeCount = r.count("consumeCount");
+    s.consumeAmount = r.nonNegative("consumeAmount");
     s.remind = r.list<Customer>("remind");
-    s.newCustomerCountYesterday = r.integer("newCustomerCountYesterday");
+    s.newCustomerCountYesterday = r.count("newCustomerCountYesterday");
     return s;
 }
 

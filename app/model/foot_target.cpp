@@ -10,7 +10,7 @@ FootTarget FootTarget::fromJson(const Json &json)
     const JsonReader r(json);
     FootTarget t;
     t.id = r.integer("id");
-    t.title = r.text("title");
+    t.title = r.shortText("title");
     r.text("cover"); // checked, not kept
     return t;
 }

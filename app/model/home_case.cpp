@@ -9,7 +9,7 @@ HomeCase HomeCase::fromJson(const Json &json)
     const JsonReader r(json);
     HomeCase c;
     c.id = r.integer("id");
-    c.title = r.text("title");
+    c.title = r.shortText("title");
     c.cover = r.text("cover");
     c.code = r.text("code");
     r.integer("orderNum"); // checked, not kept

@@ -9,8 +9,8 @@ HomeMember HomeMember::fromJson(const Json &json)
     const JsonReader r(json);
     HomeMember m;
     m.id = r.integer("id");
-    m.name = r.text("name");
-    m.title = r.text("title");
+    m.name = r.shortText("name");
+    m.title = r.shortText("title");
     m.cover = r.text("cover");
     m.intro = r.optText("intro");
     return m;

@@ -9,7 +9,7 @@ HomeTab HomeTab::fromJson(const Json &json)
 {
     const JsonReader r(json);
     HomeTab t;
-    t.title = r.text("title");
+    t.title = r.shortText("title");
     t.action = r.integer("action");
     return t;
 }

@@ -10,7 +10,7 @@ HomeTemplate HomeTemplate::fromJson(const Json &json)
     const JsonReader r(json);
     HomeTemplate t;
     t.id = r.integer("id");
-    t.name = r.text("name");
+    t.name = r.shortText("name");
     t.cover = r.text("cover");
     t.orderIndex = r.integer("orderIndex");
     r.optRecord<HomeTemplateCategory>("cat"); // checked, not kept

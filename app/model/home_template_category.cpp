@@ -9,7 +9,7 @@ HomeTemplateCategory HomeTemplateCategory::fromJson(const Json &json)
     const JsonReader r(json);
     HomeTemplateCategory c;
     c.id = r.integer("id");
-    c.title = r.text("title");
+    c.title = r.shortText("title");
     r.integer("orderNum"); // checked, not kept
     return c;
 }

@@ -248,11 +248,32 @@ qint64 JsonReader::asInteger(const Json &value)
     fail("expected an integer");
 }
 
+namespace {
+
+qint64 countIn(qint64 number)
+{
+    if (number < 0 || number > JsonReader::kMaxCount)
+        fail("expected a count from 0 to 2147483647");
+    return number;
+}
+
+} // namespace
+
 qint64 JsonReader::asCount(const Json &value)
 {
-    const qint64 number = asIntOrText(value);
+    return countIn(asInteger(value));
+}
+
+qint64 JsonReader::asCountOrText(const Json &value)
+{
+    return countIn(asIntOrText(value));
+}
+
+qint64 JsonReader::asNonNegative(const Json &value)
+{
+    const qint64 number = asInteger(value);
     if (number < 0)
-        fail("expected a count of at least 0");
+        fail("expected an integer of at least 0");
     return number;
 }
 
@@ -302,6 +323,30 @@ QString JsonReader::asText(const Json &value)
     if (!text)
         fail("expected a text");
     return toQString(*text);
+}
+
+qint64 JsonReader::asNonNegativeOrText(const Json &value)
+{
+    const qint64 number = asIntOrText(value);
+    if (number < 0)
+        fail("expected an integer of at least 0");
+    return number;
+}
+
+QString JsonReader::shortened(QString text)
+{
+    if (text.size() <= kShortTextLength)
+        return text;
+    qsizetype length = kShortTextLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    text.truncate(length);
+    return text;
+}
+
+QString JsonReader::asShortText(const Json &value)
+{
+    return shortened(asText(value));
 }
 
 bool JsonReader::asBool(const Json &value)
@@ -435,6 +480,21 @@ std::optional<qint64> JsonReader::optCount(std::string_view key) const
     return optionalValue(key, asCount);
 }
 
+qint64 JsonReader::countOrText(std::string_view key) const
+{
+    return requiredValue(key, asCountOrText);
+}
+
+qint64 JsonReader::nonNegative(std::string_view key) const
+{
+    return requiredValue(key, asNonNegative);
+}
+
+std::optional<qint64> JsonReader::optNonNegative(std::string_view key) const
+{
+    return optionalValue(key, asNonNegative);
+}
+
 double JsonReader::real(std::string_view key) const
 {
     return requiredValue(key, asReal);
@@ -465,6 +525,16 @@ std::optional<QString> JsonReader::optText(std::string_view key) const
 QString JsonReader::textOr(std::string_view key, const QString &fallback) const
 {
     return optText(key).value_or(fallback);
+}
+
+QString JsonReader::shortText(std::string_view key) const
+{
+    return requiredValue(key, asShortText);
+}
+
+std::optional<QString> JsonReader::optShortText(std::string_view key) const
+{
+    return optionalValue(key, asShortText);
 }
 
 qint64 JsonReader::intOrText(std::string_view key) const

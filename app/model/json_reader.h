@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ namespace vantrel {
 // (one written with a fraction or an exponent), text, "int or text" (an
 // integer, or a text holding a decimal integer), numeric text (only such a
 // text), the JSON text of an object (decoded while reading).
+//
+// Ranges, checked where the value is read so that no screen draws a value
+// outside them: a count (`count`) is an integer from 0 to the largest int
+// (every screen draws it as one); a size or an amount of money
+// (`nonNegative`) an integer of at least 0; a short text (`shortText`: a
+// title, a name, a phone number, shown on one line) is cut to
+// kShortTextLength characters, the longest such text the backend takes
+// being a consumption record's title of 100.
 class JsonReader
 {
 public:
@@ -48,6 +57,11 @@ public:
     QString text(std::string_view key) const;
     std::optional<QString> optText(std::string_view key) const;
     QString textOr(std::string_view key, const QString &fallback) const;
+
+    // A title or a name: a text, cut to kShortTextLength characters.
+    static constexpr qsizetype kShortTextLength = 100;
+    QString shortText(std::string_view key) const;
+    std::optional<QString> optShortText(std::string_view key) const;
 
     qint64 intOrText(std::string_view key) const;
     std::optional<qint64> optIntOrText(std::string_view key) const;
@@ -85,13 +99,27 @@ public:
         return optionalValue(key, &listOf<T>);
     }
 
-    // A count: an integer (or, with `orText`, a text holding one) of at least 0.
+    // A count: an integer from 0 to the largest int.
+    static constexpr qint64 kMaxCount = std::numeric_limits<int>::max();
     qint64 count(std::string_view key) const;
     std::optional<qint64> optCount(std::string_view key) const;
+    // A count the backend may also write as a text ("3").
+    qint64 countOrText(std::string_view key) const;
+    // A size or an amount of money: an integer of at least 0.
+    qint64 nonNegative(std::string_view key) const;
+    std::optional<qint64> optNonNegative(std::string_view key) const;
 
     // Kinds of single values: the data of an answer, or a value read in place.
     static qint64 asInteger(const Json &value);
     static qint64 asCount(const Json &value);
+    static qint64 asCountOrText(const Json &value);
+    static qint64 asNonNegative(const Json &value);
+    // A sum of money the backend writes as a text ("1990") or an integer.
+    static qint64 asNonNegativeOrText(const Json &value);
+    // A text cut to kShortTextLength characters (never inside a pair of
+    // surrogates).
+    static QString asShortText(const Json &value);
+    static QString shortened(QString text);
     static double asReal(const Json &value);
     static QString asText(const Json &value);
     static bool asBool(const Json &value);

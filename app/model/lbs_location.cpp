@@ -9,7 +9,7 @@ LbsLocation LbsLocation::fromJson(const Json &json)
     const JsonReader r(json);
     LbsLocation l;
     l.id = r.text("id");
-    l.title = r.text("title");
+    l.title = r.shortText("title");
     l.address = r.text("address");
     l.location = r.record<Location>("location");
     return l;

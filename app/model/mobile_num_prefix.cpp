@@ -19,7 +19,7 @@ MobileNumPrefix MobileNumPrefix::fromJson(const Json &json)
     const JsonReader r(json);
     MobileNumPrefix p;
     p.prefix = r.text("prefix");
-    p.name = r.text("name");
+    p.name = r.shortText("name");
     return p;
 }
 

@@ -9,7 +9,7 @@ Notice Notice::fromJson(const Json &json)
     const JsonReader r(json);
     Notice n;
     n.id = r.integer("id");
-    n.title = r.text("title");
+    n.title = r.shortText("title");
     n.content = r.text("content");
     n.url = r.optText("url");
     n.status = r.integer("status");

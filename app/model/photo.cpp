@@ -15,7 +15,7 @@ void Photo::readImage(const JsonReader &r)
 {
     url = r.text("url");
     originalName = r.text("originalName");
-    size = r.integer("size");
+    size = r.nonNegative("size");
 }
 
 } // namespace vantrel

@@ -10,9 +10,9 @@ PhotoDraftFolder PhotoDraftFolder::fromJson(const Json &json)
     PhotoDraftFolder f;
     f.id = r.integer("id");
     f.projectId = r.integer("projectId");
-    f.title = r.text("title");
+    f.title = r.shortText("title");
     r.text("cover"); // checked, not kept
-    f.photoCount = r.integer("photoCount");
+    f.photoCount = r.count("photoCount");
     f.orderNum = r.integer("orderNum");
     return f;
 }

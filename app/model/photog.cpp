@@ -11,11 +11,11 @@ Photog Photog::fromJson(const Json &json)
     Photog p;
     p.id = r.integer("id");
     p.sessionToken = r.optText("sessionToken");
-    p.mobileNum = r.text("mobileNum");
+    p.mobileNum = r.shortText("mobileNum");
     p.mobileNumPrefix = r.optText("mobileNumPrefix");
     r.optText("password"); // checked, never kept
     p.avatar = r.text("avatar");
-    p.nickname = r.text("nickname");
+    p.nickname = r.shortText("nickname");
     p.gender = r.optInteger("gender");
     p.type = r.optInteger("type");
     p.province = r.optText("province");
@@ -26,14 +26,14 @@ Photog Photog::fromJson(const Json &json)
     p.redBookId = r.optText("redBookId");
     p.years = r.optInteger("years");
     p.intro = r.optText("intro");
-    p.contactNum = r.optText("contactNum");
+    p.contactNum = r.optShortText("contactNum");
     p.showContactNum = r.integerOr("showContactNum", 1);
     p.wxQrCode = r.optText("wxQrCode");
     p.showWxQrCode = r.integerOr("showWxQrCode", 1);
     p.infoCover = r.text("infoCover");
     p.platform = r.text("platform");
-    p.storage = r.integer("storage");
-    p.storageUsed = r.integer("storageUsed");
+    p.storage = r.nonNegative("storage");
+    p.storageUsed = r.nonNegative("storageUsed");
     p.lastUpdateTime = r.intOrText("lastUpdateTime");
     p.createTime = r.intOrText("createTime");
     p.wallet = r.record<Wallet>("wallet");

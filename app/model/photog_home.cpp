@@ -16,7 +16,7 @@ PhotogHome PhotogHome::fromJson(const Json &json)
     h.templateCombo = r.integer("templateCombo");
     h.templatePortfolio = r.integer("templatePortfolio");
     h.reservable = r.integer("reservable");
-    r.integer("readCount"); // checked, not kept
+    r.count("readCount"); // checked, not kept
     return h;
 }
 

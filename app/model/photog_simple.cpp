@@ -10,8 +10,8 @@ PhotogSimple PhotogSimple::fromJson(const Json &json)
     PhotogSimple p;
     p.id = r.integer("id");
     p.avatar = r.text("avatar");
-    p.nickname = r.text("nickname");
-    p.mobileNum = r.optText("mobileNum");
+    p.nickname = r.shortText("nickname");
+    p.mobileNum = r.optShortText("mobileNum");
     return p;
 }
 

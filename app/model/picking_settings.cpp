@@ -11,14 +11,14 @@ void PickingSettings::readPickingSettings(const JsonReader &r)
     statusRemark = r.integer("statusRemark");
     tagsNew = r.list<ProjectSettingTag>("tagsNew");
     statusTags = r.integer("statusTags");
-    basicServiceNum = r.optInteger("basicServiceNum");
+    basicServiceNum = r.optCount("basicServiceNum");
     packMultiple = r.integer("packMultiple");
     addServiceType = r.optInteger("addServiceType");
     addServicePrice = r.optText("addServicePrice");
     downEnable = r.integer("downEnable");
     negativeDnWay = r.integerOr("negativeDnWay", 1);
     negativeDnLimit = r.integerOr("negativeDnLimit", 1);
-    negativeDnCount = r.optInteger("negativeDnCount");
+    negativeDnCount = r.optCount("negativeDnCount");
     negativeDnPhotoPrice = r.optInteger("negativeDnPhotoPrice");
     music = r.optText("music");
     negativePwd = r.optText("negativePwd");

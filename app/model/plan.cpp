@@ -89,10 +89,10 @@ Plan Plan::fromJson(const Json &json)
     const JsonReader r(json);
     Plan p;
     p.id = r.integer("id");
-    p.name = r.text("name");
-    p.mobile = r.text("mobile");
+    p.name = r.shortText("name");
+    p.mobile = r.shortText("mobile");
     p.time = r.optIntOrLooseText("time");
-    p.price = r.optInteger("price");
+    p.price = r.optNonNegative("price");
     p.address = r.optText("address");
     p.status = r.integer("status");
     p.payStatus = r.integer("payStatus");

@@ -13,8 +13,8 @@ PlanParticipant PlanParticipant::fromJson(const Json &json)
     PlanParticipant p;
     p.staffId = r.integer("id");
     p.avatar = r.text("avatar");
-    p.nickname = r.text("nickname");
-    p.mobileNum = r.text("mobileNum");
+    p.nickname = r.shortText("nickname");
+    p.mobileNum = r.shortText("mobileNum");
     p.isHead = r.integer("isHead");
     p.isMain = r.integer("isMain");
     return p;

@@ -18,12 +18,12 @@ Portfolio Portfolio::fromJson(const Json &json)
     p.id = r.integer("id");
     r.integer("photogId"); // checked, not kept
     p.cover = r.text("cover");
-    p.title = r.text("title");
+    p.title = r.shortText("title");
     p.desc = r.optText("desc");
-    p.photoCount = r.integer("photoCount");
-    p.size = r.integer("size");
+    p.photoCount = r.count("photoCount");
+    p.size = r.nonNegative("size");
     p.status = r.integer("status");
-    p.readCount = r.integer("readCount");
+    p.readCount = r.count("readCount");
     p.orderNum = r.integer("orderNum");
     p.watermark = r.optText("watermark");
     p.watermarkType = r.integer("watermarkType");

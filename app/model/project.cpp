@@ -17,11 +17,11 @@ Project Project::fromJson(const Json &json)
     p.readProjectBase(r);
     p.type = r.integer("type");
     p.groupId = r.optInteger("groupId");
-    p.trailerPhotoCount = r.integer("trailerPhotoCount");
-    p.draftPhotoCount = r.integer("draftPhotoCount");
-    p.draftPhotoSelectCount = r.integer("draftPhotoSelectCount");
-    p.finalPhotoCount = r.integer("finalPhotoCount");
-    p.size = r.integer("size");
+    p.trailerPhotoCount = r.count("trailerPhotoCount");
+    p.draftPhotoCount = r.count("draftPhotoCount");
+    p.draftPhotoSelectCount = r.count("draftPhotoSelectCount");
+    p.finalPhotoCount = r.count("finalPhotoCount");
+    p.size = r.nonNegative("size");
     p.cover = r.text("cover");
     p.hasTrailer = r.integer("hasTrailer");
     p.trailerSave = r.integer("trailerSave");

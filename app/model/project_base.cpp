@@ -8,7 +8,7 @@ void ProjectBase::readProjectBase(const JsonReader &r)
 {
     id = r.integer("id");
     r.integer("photogId"); // checked, not kept
-    title = r.text("title");
+    title = r.shortText("title");
     password = r.optText("password");
     watermarkType = r.integer("watermarkType");
     watermarkOpacity = r.integer("watermarkOpacity");

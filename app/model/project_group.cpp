@@ -10,7 +10,7 @@ ProjectGroup ProjectGroup::fromJson(const Json &json)
     ProjectGroup g;
     g.readProjectBase(r);
     g.cover = r.optText("cover");
-    g.projectCount = r.integer("projectCount");
+    g.projectCount = r.count("projectCount");
     g.nameCheckEnter = r.integer("nameCheckEnter");
     return g;
 }

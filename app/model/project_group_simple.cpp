@@ -9,7 +9,7 @@ ProjectGroupSimple ProjectGroupSimple::fromJson(const Json &json)
     const JsonReader r(json);
     ProjectGroupSimple g;
     g.id = r.integer("id");
-    g.title = r.text("title");
+    g.title = r.shortText("title");
     return g;
 }
 

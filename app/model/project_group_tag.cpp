@@ -11,10 +11,10 @@ ProjectGroupTag ProjectGroupTag::fromJson(const Json &json)
     ProjectGroupTag t;
     t.id = r.integer("id");
     r.integer("photogId"); // checked, not kept
-    t.title = r.text("title");
-    t.groupProjectCount = r.integer("groupProjectCount");
-    t.fastProjectCount = r.integer("fastProjectCount");
-    t.projectCount = r.integer("projectCount");
+    t.title = r.shortText("title");
+    t.groupProjectCount = r.count("groupProjectCount");
+    t.fastProjectCount = r.count("fastProjectCount");
+    t.projectCount = r.count("projectCount");
     t.orderNum = r.integer("orderNum");
     return t;
 }

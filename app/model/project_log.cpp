@@ -10,7 +10,7 @@ ProjectLog ProjectLog::fromJson(const Json &json)
     ProjectLog l;
     l.id = r.integer("id");
     l.projectId = r.integer("projectId");
-    l.title = r.text("title");
+    l.title = r.shortText("title");
     l.detail = r.text("detail");
     l.createTime = r.intOrText("createTime");
     l.staff = r.optRecord<StaffSimple>("staff");

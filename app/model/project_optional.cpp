@@ -15,9 +15,9 @@ ProjectOptional ProjectOptional::fromJson(const Json &json)
     const JsonReader r(json);
     ProjectOptional p;
     p.id = r.integer("id");
-    p.title = r.text("title");
-    p.draftPhotoCount = r.optInteger("draftPhotoCount");
-    p.finalPhotoCount = r.optInteger("finalPhotoCount");
+    p.title = r.shortText("title");
+    p.draftPhotoCount = r.optCount("draftPhotoCount");
+    p.finalPhotoCount = r.optCount("finalPhotoCount");
     p.status = r.optInteger("status");
     p.staff = r.optRecord<StaffSimple>("staff");
     return p;

@@ -56,11 +56,11 @@ ProjectOrder ProjectOrder::fromJson(const Json &json)
     ProjectOrder o;
     o.id = r.text("id");
     o.projectId = r.integer("projectId");
-    o.amount = r.integer("amount");
+    o.amount = r.nonNegative("amount");
     o.payWay = r.integer("payWay");
     r.integer("payChannel"); // checked, not kept
     o.subMchid = r.optText("subMchid");
-    r.optInteger("refundAmount"); // checked, not kept
+    r.optNonNegative("refundAmount"); // checked, not kept
     o.status = r.integer("status");
     o.payTime = r.numericText("payTime");
     o.statusWithdraw = r.integer("statusWithdraw");

@@ -10,7 +10,7 @@ ProjectSetting ProjectSetting::fromJson(const Json &json)
     ProjectSetting s;
     s.id = r.integer("id");
     r.integer("photogId"); // checked, not kept
-    s.title = r.text("title");
+    s.title = r.shortText("title");
     s.watermarkType = r.optInteger("watermarkType");
     s.watermarkOpacity = r.optInteger("watermarkOpacity");
     s.readPickingSettings(r);

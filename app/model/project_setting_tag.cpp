@@ -19,8 +19,8 @@ ProjectSettingTag ProjectSettingTag::fromJson(const Json &json)
 {
     const JsonReader r(json);
     ProjectSettingTag t;
-    t.name = r.text("name");
-    t.count = r.optInteger("count");
+    t.name = r.shortText("name");
+    t.count = r.optCount("count");
     return t;
 }
 

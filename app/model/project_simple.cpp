@@ -15,7 +15,7 @@ ProjectSimple ProjectSimple::fromJson(const Json &json)
     const JsonReader r(json);
     ProjectSimple p;
     p.id = r.integer("id");
-    p.title = r.text("title");
+    p.title = r.shortText("title");
     p.cover = r.text("cover");
     p.status = r.optInteger("status");
     p.statusRemoved = r.integerOr("statusRemoved", 0);

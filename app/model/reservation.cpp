@@ -39,13 +39,13 @@ Reservation Reservation::fromJson(const Json &json)
     v.id = r.integer("id");
     v.orderId = r.optText("orderId");
     r.integer("userId"); // checked, not kept
-    v.name = r.text("name");
+    v.name = r.shortText("name");
     v.openTime = r.optRecord<OpenTime>("openTime");
-    v.mobile = r.text("mobile");
+    v.mobile = r.shortText("mobile");
     v.time = r.optNumericText("time");
     v.status = r.integer("status");
     v.payStatus = r.integer("payStatus");
-    v.amount = r.optInteger("amount");
+    v.amount = r.optNonNegative("amount");
     v.payTime = r.optNumericText("payTime");
     v.remark = r.optText("remark");
     v.combo = r.optRecord<ComboSimple>("combo");

@@ -10,10 +10,10 @@ Role Role::fromJson(const Json &json)
     Role role;
     role.id = r.integer("id");
     r.integer("gid"); // checked, not kept
-    role.title = r.text("title");
+    role.title = r.shortText("title");
     role.desc = r.optText("desc");
-    r.integer("permissionCount"); // checked, not kept
-    role.staffCount = r.integer("staffCount");
+    r.count("permissionCount"); // checked, not kept
+    role.staffCount = r.count("staffCount");
     r.intOrText("lastUpdateTime"); // checked, not kept
     r.intOrText("createTime");     // checked, not kept
     return role;

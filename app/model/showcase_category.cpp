@@ -18,9 +18,9 @@ void ShowcaseCategory::readShowcaseCategory(const JsonReader &r)
 {
     id = r.integer("id");
     r.integer("photogId"); // checked, not kept
-    title = r.text("title");
+    title = r.shortText("title");
     cover = r.optText("cover");
-    count = r.integer("count");
+    count = r.count("count");
     orderNum = r.integer("orderNum");
 }
 

@@ -9,7 +9,7 @@ void ShowcaseTag::readShowcaseTag(const JsonReader &r)
     id = r.integer("id");
     r.integer("photogId"); // checked, not kept
     categoryId = r.integer("categoryId");
-    title = r.text("title");
+    title = r.shortText("title");
     orderNum = r.integer("orderNum");
 }
 

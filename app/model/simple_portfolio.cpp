@@ -16,7 +16,7 @@ SimplePortfolio SimplePortfolio::fromJson(const Json &json)
     SimplePortfolio p;
     p.id = r.integer("id");
     p.cover = r.text("cover");
-    p.title = r.text("title");
+    p.title = r.shortText("title");
     return p;
 }
 

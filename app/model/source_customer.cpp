@@ -10,9 +10,9 @@ SourceCustomer SourceCustomer::fromJson(const Json &json)
     const JsonReader r(json);
     SourceCustomer s;
     s.id = r.optInteger("id");
-    s.nickname = r.text("nickname");
+    s.nickname = r.shortText("nickname");
     s.avatar = r.optText("avatar");
-    s.mobileNum = r.optText("mobileNum");
+    s.mobileNum = r.optShortText("mobileNum");
     s.lastActionTime = r.intOrText("lastActionTime");
     s.targetType = r.integer("targetType");
     s.target = r.optRecord<FootTarget>("target");

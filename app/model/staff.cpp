@@ -11,10 +11,10 @@ Staff Staff::fromJson(const Json &json)
     Staff s;
     s.id = r.integer("id");
     s.gid = r.integer("gid");
-    s.mobileNum = r.text("mobileNum");
+    s.mobileNum = r.shortText("mobileNum");
     s.mobileNumPrefix = r.optText("mobileNumPrefix");
     s.avatar = r.text("avatar");
-    s.nickname = r.text("nickname");
+    s.nickname = r.shortText("nickname");
     s.roles = r.textOr("roles", QString());
     s.lastUpdateTime = r.intOrText("lastUpdateTime");
     s.createTime = r.intOrText("createTime");

@@ -10,9 +10,9 @@ StaffSimple StaffSimple::fromJson(const Json &json)
     const JsonReader r(json);
     StaffSimple s;
     s.id = r.integer("id");
-    s.mobileNum = r.text("mobileNum");
+    s.mobileNum = r.shortText("mobileNum");
     s.avatar = r.text("avatar");
-    s.nickname = r.text("nickname");
+    s.nickname = r.shortText("nickname");
     return s;
 }
 

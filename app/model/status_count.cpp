@@ -9,8 +9,8 @@ StatusCount StatusCount::fromJson(const Json &json)
     const JsonReader r(json);
     StatusCount c;
     c.status = r.intOrText("status");
-    c.total = r.count("total");
-    c.statusDesc = r.optText("statusDesc");
+    c.total = r.countOrText("total");
+    c.statusDesc = r.optShortText("statusDesc");
     return c;
 }
 

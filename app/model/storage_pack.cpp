@@ -9,8 +9,8 @@ StoragePack StoragePack::fromJson(const Json &json)
     const JsonReader r(json);
     StoragePack p;
     p.id = r.integer("id");
-    p.title = r.text("title");
-    p.storage = r.integer("storage");
+    p.title = r.shortText("title");
+    p.storage = r.nonNegative("storage");
     return p;
 }
 

@@ -9,8 +9,8 @@ TeachingVideo TeachingVideo::fromJson(const Json &json)
     const JsonReader r(json);
     TeachingVideo v;
     v.id = r.integer("id");
-    v.groupTitle = r.text("groupTitle");
-    v.title = r.text("title");
+    v.groupTitle = r.shortText("groupTitle");
+    v.title = r.shortText("title");
     v.cover = r.text("cover");
     v.url = r.text("url");
     r.integer("orderNum"); // checked, not kept

@@ -11,9 +11,9 @@ User User::fromJson(const Json &json)
     User u;
     u.id = r.integer("id");
     u.avatar = r.text("avatar");
-    u.nickname = r.text("nickname");
+    u.nickname = r.shortText("nickname");
     u.gender = r.optInteger("gender");
-    u.mobileNum = r.optText("mobileNum");
+    u.mobileNum = r.optShortText("mobileNum");
     return u;
 }
 

@@ -9,7 +9,7 @@ UserProject UserProject::fromJson(const Json &json)
     const JsonReader r(json);
     UserProject u;
     u.isChief = r.integer("isChief");
-    u.alias = r.optText("alias");
+    u.alias = r.optShortText("alias");
     u.user = r.record<User>("user");
     return u;
 }

@@ -11,7 +11,7 @@ Version Version::fromJson(const Json &json)
     v.id = r.integer("id");
     r.text("platform"); // checked, not kept
     v.version = r.integer("version");
-    v.versionName = r.text("versionName");
+    v.versionName = r.shortText("versionName");
     v.desc = r.text("desc");
     v.downUrl = r.text("downUrl");
     r.integer("reviewStatus"); // checked, not kept

@@ -32,11 +32,11 @@ Wallet Wallet::fromJson(const Json &json)
     w.rate = r.optInteger("rate");
     w.subMchid = r.optText("subMchid");
     w.account = r.optText("account");
-    w.name = r.optText("name");
+    w.name = r.optShortText("name");
     w.accountAlipay = r.optText("accountAlipay");
-    w.nameAlipay = r.optText("nameAlipay");
-    w.income = r.integer("income");
-    w.withdraw = r.integer("withdraw");
+    w.nameAlipay = r.optShortText("nameAlipay");
+    w.income = r.nonNegative("income");
+    w.withdraw = r.nonNegative("withdraw");
     w.balance = r.integer("balance");
     w.balanceFroze = r.integer("balanceFroze");
     return w;

@@ -16,7 +16,7 @@ WsMessage WsMessage::fromJson(const Json &json)
     m.type = r.integer("type");
     m.action = r.integer("action");
     m.targetId = r.optText("targetId");
-    m.title = r.optText("title");
+    m.title = r.optShortText("title");
     r.optText("content"); // checked, not kept
     return m;
 }

@@ -13,7 +13,7 @@ void BackMusicService::getList(QObject *context, Done<QList<BackMusic>> done) co
             ServiceRules::list<BackMusic>(AnswerReader::listInPlace<BackMusic>([](const JsonReader &r) {
                                               BackMusic music;
                                               music.id = r.integer("id");
-                                              music.title = r.text("title");
+                                              music.title = r.shortText("title");
                                               music.url = r.text("url");
                                               return music;
                                           }),

@@ -13,22 +13,6 @@ namespace vantrel {
 
 namespace {
 
-// Today's income: a numeric text (an integer also does); anything else is
-// an answer that does not read, never a sum of 0.
-qint64 incomeOf(const Json &data)
-{
-    if (data.is_string()) {
-        bool ok = false;
-        const qint64 value = QString::fromStdString(data.get<std::string>()).trimmed().toLongLong(&ok);
-        if (!ok)
-            throw std::invalid_argument("today's income is no number");
-        return value;
-    }
-    if (!data.is_number_integer())
-        throw std::invalid_argument("today's income is no number");
-    return data.get<qint64>();
-}
-
 Json projectOrderListBody(qint64 pageNum, qint64 size, const ProjectOrderService::Filter &filter)
 {
     return JsonWriter()
@@ -80,10 +64,11 @@ void ProjectOrderService::getListByGroup(qint64 pgid, QObject *context, Done<QLi
 
 void ProjectOrderService::sumToday(QObject *context, Done<qint64> done) const
 {
-    // `count` with the text converted: 0 without data and on any failure
-    // (the status tells; a figure that does not read is malformed).
+    // A numeric text (an integer also does) of at least 0: 0 without data
+    // and on any failure (the status tells; a figure that does not read,
+    // or a sum below 0, is malformed).
     getData(QStringLiteral("/project/order/today"), Json::object(), context,
-            ServiceRules::quietRecordOr<qint64>(&incomeOf, 0, std::move(done)));
+            ServiceRules::quietRecordOr<qint64>(&JsonReader::asNonNegativeOrText, 0, std::move(done)));
 }
 
 void ProjectOrderService::preWithdraw(const QString &orderId, QObject *context, Done<std::optional<Json>> done) const

@@ -79,17 +79,9 @@ void ReservationService::getOrderList(qint64 pageNum, qint64 size, QObject *cont
 
 void ReservationService::sumToday(QObject *context, Done<qint64> done) const
 {
-    // The data is a decimal text (or an integer); anything else does not
-    // read, and the status says so (never a sum of 0).
-    const AnswerReader::Reader<qint64> reader = [](const Json &data) {
-        if (data.is_number_integer())
-            return data.get<qint64>();
-        bool numeric = false;
-        const qint64 value = data.is_string() ? JsonReader::asText(data).trimmed().toLongLong(&numeric) : 0;
-        if (!numeric)
-            throw std::invalid_argument("today's income is no number");
-        return value;
-    };
+    // The data is a decimal text (or an integer) of at least 0; anything
+    // else does not read, and the status says so (never a sum of 0).
+    const AnswerReader::Reader<qint64> reader = &JsonReader::asNonNegativeOrText;
     getData(QStringLiteral("/reservation/order/today"), Json::object(), context,
             ServiceRules::rawOr<qint64>(reader, 0, [done = std::move(done)](qint64 value, const CallStatus &status) {
                 done(status.ok() ? value : 0, status);

@@ -1,5 +1,7 @@
 #include "utils/shown_text.h"
 
+#include "utils/entered_text.h"
+
 namespace vantrel {
 
 namespace {
@@ -73,12 +75,13 @@ QString cleaned(const QString &text, bool lines)
 
 bool ShownText::needsCleaning(const QString &text)
 {
-    return needsCleaningIn(text, false);
+    return EnteredText::needsCleaning(text);
 }
 
 QString ShownText::clean(const QString &text)
 {
-    return cleaned(text, false);
+    // One line: what nobody sees goes, as from what is put in.
+    return EnteredText::clean(text);
 }
 
 QString ShownText::cleanKeepingLines(const QString &text)

@@ -12,7 +12,7 @@ class ShownText
 {
 public:
     // One line (a message, a name): line breaks and tabs become spaces, and
-    // zero-width characters go too.
+    // zero-width characters go too (EnteredText's cleaning).
     static QString clean(const QString &text);
     // A record's text, which may run over lines (a remark, an intro): line
     // breaks and tabs stay, and so do the joiners that emoji are built with.

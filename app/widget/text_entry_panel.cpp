@@ -1,3 +1,4 @@
+#include "widget/dropped_chars.h"
 #include "widget/text_entry_panel.h"
 
 #include "widget/theme.h"
@@ -17,6 +18,7 @@ TextEntryPanel::TextEntryPanel(const QString &placeholder, int maxLength, QWidge
     _box = new QLineEdit;
     _box->setPlaceholderText(placeholder);
     _box->setMaxLength(maxLength);
+    DroppedChars::apply(_box);
     _box->setFixedHeight(38);
     _box->setFont(Theme::font(14));
     _box->setStyleSheet(boxStyle());

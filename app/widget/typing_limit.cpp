@@ -1,5 +1,7 @@
 #include "widget/typing_limit.h"
 
+#include "utils/entered_text.h"
+
 #include <QCoreApplication>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -32,6 +34,12 @@ public:
 
     State validate(QString &input, int &pos) const override
     {
+        // What nobody sees goes first (a number pasted with a zero-width
+        // space in it comes in as its digits).
+        if (EnteredText::needsCleaning(input)) {
+            pos = int(EnteredText::clean(input.left(qBound(0, pos, int(input.size())))).size());
+            input = EnteredText::clean(input);
+        }
         if (!_pattern.match(input).hasMatch())
             return Invalid;
         if (input.size() <= _maxTyped || input.size() <= _held.size() || !_edit->isUndoAvailable()
@@ -108,17 +116,18 @@ protected:
 
 private:
     // How many characters of `text` a drop before `at` puts in the box, as
-    // `validate` would let them in.
+    // `validate` would let them in (all of it when it fits once cleaned).
     qsizetype _fitting(const QString &text, int at) const
     {
         const QString held = _edit->text();
         at = qBound(0, at, int(held.size()));
-        const QString result = held.left(at) + text + held.mid(at);
+        const QString taken = EnteredText::clean(text);
+        const QString result = held.left(at) + taken + held.mid(at);
         if (!_pattern.match(result).hasMatch())
             return 0;
         if (result.size() <= _maxTyped)
             return text.size();
-        return qBound<qsizetype>(0, _maxTyped - held.size(), text.size());
+        return qBound<qsizetype>(0, _maxTyped - held.size(), taken.size());
     }
 
     bool _resending = false;

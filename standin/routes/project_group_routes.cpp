@@ -126,6 +126,7 @@ RouteReply projectGroupExportData(ProjectRecords &r, const RouteRequest &q)
         while (orderRows.next())
             if (const auto o = r.order(orderRows.value(0).toString()))
                 orders.push_back({{"id", (*o)["id"]}, {"projectId", (*o)["projectId"]}, {"amount", (*o)["amount"]},
+                                  {"refundAmount", (*o)["refundAmount"]}, {"status", (*o)["status"]},
                                   {"addServicePrice", (*o)["addServicePrice"]}});
         auto pickRows = r.exec(QStringLiteral("SELECT id, tags FROM project_photos WHERE project_id = ? AND kind = 1"
                                               " AND status = 1 ORDER BY id"),

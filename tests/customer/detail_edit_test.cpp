@@ -28,6 +28,9 @@
 #include "widget/view_util.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -853,6 +856,42 @@ TEST_F(DetailEdit, TheDialogRegistersANewCustomerOnlyWithAName)
                                                               {"name", tags.at(1).name->toStdString()}}}}})
                                .dump());
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1);
+}
+
+// A number or a name that comes with characters nobody sees (a zero-width
+// space, a word joiner, a direction mark) is taken without them, typed or
+// pasted, before the form checks it: the box shows the digits it holds and
+// the register stores them.
+TEST_F(DetailEdit, APhoneAndANameWithInvisibleCharactersAreStoredAsTheirDigitsAndLetters)
+{
+    page->show();
+    CustomerPane::screens().create(page.get());
+    auto *dialog = page->findChild<CustomerEditDialog *>();
+    ASSERT_NE(dialog, nullptr);
+    const QString zeroWidth = QString(QChar(0x200b));
+    // Committed by an input method, as Chinese is typed.
+    dialog->nameBox()->setFocus();
+    QInputMethodEvent typed;
+    typed.setCommitString(QStringLiteral("周") + zeroWidth + QStringLiteral("二") + QChar(0x200e));
+    QApplication::sendEvent(dialog->nameBox(), &typed);
+    EXPECT_EQ(dialog->nameBox()->text(), QStringLiteral("周二"));
+    // Pasted with the keys.
+    QGuiApplication::clipboard()->setText(QStringLiteral("139") + zeroWidth + QStringLiteral("0000") + QChar(0x2060)
+                                          + QStringLiteral("4321") + QChar(0xfeff));
+    dialog->phoneBox()->setFocus();
+    QTest::keyClick(dialog->phoneBox(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(dialog->phoneBox()->text(), QStringLiteral("13900004321"));
+    EXPECT_EQ(editLease->customer().mobileNum, QStringLiteral("13900004321"));
+
+    const qint64 before = listLease->customers().size();
+    dialog->save();
+    ASSERT_TRUE(waitFor([&] { return listLease->customers().size() == before + 1; }, 10000));
+    const nlohmann::ordered_json body = lastRequest(QStringLiteral("/customer/create")).json();
+    EXPECT_EQ(body["nickname"], "周二");
+    EXPECT_EQ(body["mobileNum"], "13900004321");
+    EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("nickname = ? AND mobile_num = ?"),
+                        {QStringLiteral("周二"), QStringLiteral("13900004321")}),
+              1);
 }
 
 // A create whose answer was lost: the register is read again for the name

@@ -596,6 +596,36 @@ TEST_F(ImportFlow, PreCheckSendsTheReadRowsAndShowsEveryRejection)
     EXPECT_EQ(controller.fileName(), QStringLiteral("客户.xlsx"));
 }
 
+// A number read from a workbook with characters nobody sees in it (a
+// zero-width space, a word joiner, a direction mark) is checked and stored
+// as its digits, not refused or stored without a number.
+TEST_F(ImportFlow, APhoneWithInvisibleCharactersIsCheckedAndStoredAsItsDigits)
+{
+    signInAsMain();
+    CustomerBatchEnterController controller;
+    const auto outcome = check(controller, writeBook({importInline(2, "A", "郑\xe2\x80\x8b可欣")
+                                                      + importInline(2, "C", "137\xe2\x80\x8b" "1234\xe2\x81\xa0"
+                                                                             "\xe2\x80\x8e" "5678")}));
+    ASSERT_TRUE(outcome.answered);
+    const auto sent = requestLog().forPath(QStringLiteral("/customer/pre/check/by/list"));
+    ASSERT_EQ(sent.size(), 1);
+    const nlohmann::ordered_json customers = sent.first().json()["customers"];
+    ASSERT_EQ(customers.size(), 1u);
+    EXPECT_EQ(customers[0]["nickname"], "郑可欣");
+    EXPECT_EQ(customers[0]["mobileNum"], "13712345678");
+    ASSERT_EQ(controller.allForImportCount(), 1);
+    EXPECT_TRUE(controller.cellTip(controller.rows().at(0), QStringLiteral("mobileNum")).isEmpty());
+
+    requestLog().clear();
+    EXPECT_TRUE(runImport(controller));
+    const QList<nlohmann::ordered_json> bodies = creates();
+    ASSERT_EQ(bodies.size(), 1);
+    EXPECT_EQ(bodies[0]["mobileNum"], "13712345678");
+    EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("nickname = ? AND mobile_num = ?"),
+                        {QStringLiteral("郑可欣"), QStringLiteral("13712345678")}),
+              1);
+}
+
 TEST_F(ImportFlow, FilesAndChecksThatGiveNoRowsLeaveNothingBehind)
 {
     signInAsMain();

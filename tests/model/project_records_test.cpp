@@ -298,7 +298,7 @@ TEST(ProjectOrder, AddOnLine)
 TEST(ProjectOrderOptional, ReadsTheExportRow)
 {
     const ProjectOrderOptional o = ProjectOrderOptional::fromJson(
-        Json::parse(R"({"id": "42", "projectId": 1, "addServicePrice": "5-1-5000"})"));
+        Json::parse(R"({"id": "42", "projectId": 1, "status": 0, "addServicePrice": "5-1-5000"})"));
     EXPECT_EQ(o.id, "42");
     EXPECT_FALSE(o.amount.has_value());
     EXPECT_THROW(ProjectOrderOptional::fromJson(Json::parse(R"({"id": 42, "projectId": 1})")), RecordError);

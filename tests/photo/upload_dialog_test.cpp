@@ -158,12 +158,13 @@ TEST_F(UploadDialogTest, StoredChoicesAreTakenBackOnlyWhereTheDialogOffersThem)
     const Row rows[] = {
         {"drafts: nothing stored", 1, false, {}, {}, 85, 2},
         {"drafts: an offered quality and size 20", 1, false, 90, 20, 90, 20},
-        {"drafts: 100 is not offered, 21 too large", 1, false, 100, 21, 85, 2},
+        // A size outside the slider's range is brought into it.
+        {"drafts: 100 is not offered, 21 too large", 1, false, 100, 21, 85, 20},
         {"drafts: a fast project offers originals", 1, true, 100, 5, 100, 5},
-        {"drafts: a size of 0 is refused", 1, false, 96, 0, 96, 2},
+        {"drafts: a size of 0 is taken as the least", 1, false, 96, 0, 96, 1},
         {"finals: size up to 40", 2, false, 85, 40, 85, 40},
-        {"finals: a size of 100 is not taken back", 2, false, 100, 100, 100, 20},
-        {"trailers: a quality not offered", 0, false, 50, 30, 80, 2},
+        {"finals: the size of originals is the largest", 2, false, 100, 100, 100, 40},
+        {"trailers: a quality not offered", 0, false, 50, 30, 80, 20},
         {"trailers: offered", 0, false, 65, 12, 65, 12},
     };
     for (const Row &row : rows) {

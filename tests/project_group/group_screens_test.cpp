@@ -26,7 +26,9 @@
 #include "platform/stored_keys.h"
 #include "platform/registry.h"
 #include "routes/project_records.h"
+#include "model/record_error.h"
 #include "service/project_group_export_data.h"
+#include "service/project_group_service.h"
 #include "utils/xlsx/xlsx_writer.h"
 #include "widget/theme.h"
 #include "widget/read_failed_view.h"
@@ -150,6 +152,7 @@ ProjectOrderOptional gscrOrder(qint64 member, qint64 cents, std::optional<QStrin
     ProjectOrderOptional o;
     o.projectId = member;
     o.amount = cents;
+    o.status = 1; // paid
     o.addServicePrice = packs;
     return o;
 }
@@ -238,6 +241,89 @@ TEST_F(GroupExportFixture, TenMembersTotalOnRowThirteen)
               QStringLiteral("【团体选片】毕业季-42.xlsx"));
 }
 
+// 实付款 holds what was paid and not refunded, whatever orders the backend
+// sends: the stand-in's group where 陈一鸣 paid ¥150 and had a ¥200 order
+// refunded, and 吴思远 has an order of every state (an unpaid ¥12, a refunded
+// ¥30, half of ¥50 refunded, a refund asked of ¥15).
+TEST_F(GroupExportFixture, PaidColumnCountsWhatWasPaidAndNotRefunded)
+{
+    signInAsMain();
+    auto &db = standIn().database();
+    const qint64 groupId = db.scalar(QStringLiteral("SELECT id FROM project_groups WHERE title = ?"),
+                                     {QStringLiteral("华章中学 2026届毕业照")})
+                               .value_or(QVariant())
+                               .toLongLong();
+    ASSERT_GT(groupId, 0);
+    const QString refunded = db.scalar(QStringLiteral("SELECT o.id FROM project_orders o JOIN projects p ON p.id = o.project_id"
+                                                      " WHERE p.group_id = ? AND p.title = ? AND o.amount = 20000"),
+                                       {groupId, QStringLiteral("陈一鸣")})
+                                 .value_or(QVariant())
+                                 .toString();
+    ASSERT_FALSE(refunded.isEmpty());
+    ASSERT_EQ(postForm(QStringLiteral("/project/order/refund"), {{QStringLiteral("orderId"), refunded}}, &mainSession())
+                  .code(),
+              QStringLiteral("0000"));
+
+    const auto read = call<std::optional<ProjectGroupExportData>>(
+        [groupId](QObject *c, auto done) { ProjectGroupService().getExportData(groupId, c, done); });
+    ASSERT_TRUE(read.status.ok()) << read.status.message.toStdString();
+    ASSERT_TRUE(read.value && *read.value);
+    const XlsxBook book = writeAndRead(**read.value);
+    const struct
+    {
+        const char *ref;
+        QString text;
+    } cells[] = {
+        {"A2", "陈一鸣"}, {"E2", "加10张（￥100）"}, {"F2", "50"},  {"G2", "150"},
+        {"A3", "林小雨"}, {"G3", "50"},              {"A4", "周子涵"}, {"G4", "30"},
+        // 19.90 + 20 + 99 + 15 (refund asked) + 25 (half of 50 kept) + 8.80
+        {"A5", "吴思远"}, {"E5", ""},                {"F5", "0"},   {"G5", "187.7"},
+        {"A6", "郑可欣"}, {"G6", "0"},               {"G8", "417.7"},
+    };
+    for (const auto &cell : cells) {
+        SCOPED_TRACE(cell.ref);
+        EXPECT_EQ(book.cells.value(cell.ref).text, cell.text);
+    }
+    EXPECT_EQ(book.cells.value("G8").formula, QStringLiteral("SUM(G2:G6)"));
+}
+
+// An order row that does not tell what was paid fails the read: a paid
+// order without its amount, a partly refunded one without what was
+// refunded, a refund above the amount, a row without its state.
+TEST(GroupExportRows, RowsThatDoNotTellWhatWasPaidFailTheRead)
+{
+    const struct
+    {
+        const char *json;
+        bool reads;
+        qint64 paid;
+    } rows[] = {
+        {R"({"id": "a", "projectId": 1, "amount": 1990, "status": 1})", true, 1990},
+        {R"({"id": "a", "projectId": 1, "amount": 1200, "status": 0})", true, 0},
+        {R"({"id": "a", "projectId": 1, "status": 0})", true, 0},
+        {R"({"id": "a", "projectId": 1, "amount": 3000, "refundAmount": 3000, "status": 4})", true, 0},
+        {R"({"id": "a", "projectId": 1, "amount": 5000, "refundAmount": 2500, "status": 3})", true, 2500},
+        {R"({"id": "a", "projectId": 1, "amount": 1500, "status": 2})", true, 1500},
+        {R"({"id": "a", "projectId": 1, "amount": 1500, "status": 9})", true, 0},
+        {R"({"id": "a", "projectId": 1, "status": 1})", false, 0},
+        {R"({"id": "a", "projectId": 1, "amount": 5000, "status": 3})", false, 0},
+        {R"({"id": "a", "projectId": 1, "amount": 5000, "refundAmount": 6000, "status": 3})", false, 0},
+        {R"({"id": "a", "projectId": 1, "amount": -100, "status": 1})", false, 0},
+        {R"({"id": "a", "projectId": 1, "amount": 1990})", false, 0},
+        {R"({"id": "a", "projectId": 1, "amount": 1990, "status": "1"})", false, 0},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.json);
+        try {
+            const ProjectOrderOptional order = ProjectOrderOptional::fromJson(Json::parse(row.json));
+            EXPECT_TRUE(row.reads);
+            EXPECT_EQ(order.paidCents(), row.paid);
+        } catch (const RecordError &) {
+            EXPECT_FALSE(row.reads);
+        }
+    }
+}
+
 TEST_F(GroupExportFixture, PageExportWritesOrFailsWithoutHarm)
 {
     signInAsMain();
@@ -284,7 +370,14 @@ TEST_F(GroupExportFixture, PageExportWritesOrFailsWithoutHarm)
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
     const QByteArray before = good.readAll();
     good.close();
-    db.exec(QStringLiteral("UPDATE projects SET title = ? WHERE group_id = ?"), {QString(40000, QChar('x')), groupId});
+    // A tag tally longer than a cell holds (32,767 characters) makes the
+    // writer fail.
+    const qint64 member = db.scalar(QStringLiteral("SELECT id FROM projects WHERE group_id = ?"), {groupId})
+                              .value_or(QVariant())
+                              .toLongLong();
+    db.exec(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size, exif, upload_time,"
+                           " status, tags) VALUES (?, ?, 1, 'k', 'IMG_1.JPG', 1, '{}', 1, 1, ?)"),
+            {mainSession().gid, member, QString(40000, QChar('x'))});
     dialogs.dialogs()->addSaveAnswer(target);
     takeInfoBars(page.get());
     run(written);

@@ -32,8 +32,8 @@ TEST_F(UploadSettingTest, ShowsTheStoredNumberAndWritesNothingWhenOpened)
         {"ten", Json(10), 10},
         {"text", Json("abc"), 5},
         {"digits as text", Json("7"), 5},
-        {"zero", Json(0), 5},
-        {"above ten", Json(11), 5},
+        {"zero", Json(0), 1},
+        {"above ten", Json(11), 10},
         {"fraction", Json(3.5), 5},
         {"null", Json(nullptr), 5},
     };

@@ -1,9 +1,11 @@
 #include "dialog_fixture.h"
 
 #include "page/setting/setting_dialog.h"
+#include "controller/home/home_controller.h"
 #include "page/setting/version_check.h"
 #include "page/setting/version_dialog.h"
 #include "page/setting/version_setting.h"
+#include "platform/stored_settings.h"
 #include "widget/view_util.h"
 
 #include <QLabel>
@@ -49,7 +51,7 @@ TEST_F(VersionTest, ANewerBuildIsOneAboveTheStoredRunningBuild)
         store().remove(StoredKeys::version);
         if (row.stored)
             store().setValue(StoredKeys::version, *row.stored);
-        EXPECT_EQ(VersionCheck::isNewer(VersionCheck::runningBuild(&store()), row.latest), row.newer);
+        EXPECT_EQ(HomeController::isNewer(StoredSettings::runningBuild(&store()), row.latest), row.newer);
     }
 }
 

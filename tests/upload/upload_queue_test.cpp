@@ -86,16 +86,6 @@ TEST(UploadSchedulerTest, StartsInOrderWithinTheLimitForOneOwnerAtATime)
     }
 }
 
-TEST(UploadSchedulerTest, LimitIsReadFromTheStoredSetting)
-{
-    const std::pair<Json, int> cases[] = {
-        {Json(), 5}, {Json(3), 3}, {Json(10), 10}, {Json("7"), 7}, {Json(""), 5}, {Json("many"), 5},
-        {Json(0), 1}, {Json(-2), 1}, {Json(2.5), 5},
-    };
-    for (const auto &[stored, limit] : cases)
-        EXPECT_EQ(UploadScheduler::limitFrom(stored), limit) << stored.dump();
-}
-
 // ---------------------------------------------------------------- events and names
 
 TEST(UploadEventsTest, FlushMergesStorageAndOwnerEventsAndKeepsEverySuccess)

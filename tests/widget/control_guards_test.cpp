@@ -5,6 +5,7 @@
 #include "page_fixture.h"
 
 #include "widget/common_button.h"
+#include "constants/my_strings.h"
 #include "widget/dropped_chars.h"
 #include "iconfont/icon_font.h"
 #include "widget/theme.h"
@@ -18,6 +19,7 @@
 #include <QWheelEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -500,6 +502,66 @@ TEST_F(ControlGuardsTest, EveryWayInIsHeldToTheLimitAsTyping)
                     took == 0 ? Qt::IgnoreAction : (took == c.put.size() ? Qt::MoveAction : Qt::CopyAction);
                 EXPECT_EQ(limitDropAnswer, expected);
             }
+            delete edit;
+        }
+    }
+}
+
+// A number or a name that comes in with characters nobody sees (a
+// zero-width space, a word joiner, a direction mark, a byte order mark) is
+// taken without them, however it comes in, by every kind of box that takes
+// numbers and names: the box holds and tells the digits and letters only.
+TEST_F(ControlGuardsTest, EveryWayInTakesNumbersAndNamesWithoutWhatNobodySees)
+{
+    const QString phone = QStringLiteral("138") + QChar(0x200b) + QStringLiteral("0013") + QChar(0x2060)
+                          + QStringLiteral("8000") + QChar(0xfeff);
+    const QString name = QStringLiteral("张") + QChar(0x200b) + QStringLiteral("三") + QChar(0x202e);
+    const struct
+    {
+        const char *box;
+        std::function<void(QLineEdit *)> make;
+        QString put;
+        QString held;
+    } boxes[] = {
+        {"a number box held to its length",
+         [](QLineEdit *edit) { TypingLimit::apply(edit, TypingLimit::digits(), 11); }, phone,
+         QStringLiteral("13800138000")},
+        {"a box of digits only",
+         [](QLineEdit *edit) { DroppedChars::allowOnly(edit, QRegularExpression(QStringLiteral("\\d{0,11}"))); },
+         phone, QStringLiteral("13800138000")},
+        {"a phone box", [](QLineEdit *edit) { DroppedChars::apply(edit); }, phone, QStringLiteral("13800138000")},
+        {"a name box", [](QLineEdit *edit) { DroppedChars::apply(edit, MyStrings::namePattern()); }, name,
+         QStringLiteral("张三")},
+    };
+    const bool selection = QApplication::clipboard()->supportsSelection();
+    for (const LimitWay way : {LimitWay::typed, LimitWay::pasteKeys, LimitWay::contextMenu, LimitWay::dropped,
+                               LimitWay::movedIn, LimitWay::middleButton, LimitWay::inputMethod}) {
+        if (way == LimitWay::middleButton && !selection)
+            continue;
+        for (const auto &b : boxes) {
+            SCOPED_TRACE(std::string(limitWayName(way)) + ": " + b.box);
+            auto *edit = new QLineEdit(page.get());
+            edit->setGeometry(100, 100, 300, 32);
+            b.make(edit);
+            edit->show();
+            QStringList edited;
+            QObject::connect(edit, &QLineEdit::textEdited, edit, [&edited](const QString &t) { edited << t; });
+            if (way == LimitWay::typed) {
+                // Key by key, each with its text (keyClicks takes ASCII only).
+                edit->setFocus();
+                for (const QChar c : b.put) {
+                    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(edit, &press);
+                    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+                    QApplication::sendEvent(edit, &release);
+                }
+            } else {
+                limitInsert(edit, way, 0, 0, b.put);
+            }
+            settle();
+            EXPECT_EQ(edit->text().toStdString(), b.held.toStdString());
+            ASSERT_FALSE(edited.isEmpty());
+            EXPECT_EQ(edited.last().toStdString(), b.held.toStdString());
             delete edit;
         }
     }

@@ -1,6 +1,6 @@
 #include "controller/customer/customer_import_read.h"
 
-#include "utils/shown_text.h"
+#include "utils/entered_text.h"
 #include "utils/xlsx/xlsx_reader.h"
 
 #include <QDate>
@@ -53,14 +53,15 @@ QString customerImportDayTip(const QString &text)
 // Puts a cell's text into the row; answers the tip of the cell, "" for none.
 QString customerImportPut(CustomerExt &row, int column, const QString &text)
 {
-    const std::optional<QString> value = text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+    // A cell may carry line breaks, tabs and characters nobody sees, which
+    // go before anything is checked: a number with a zero-width space in it
+    // is checked and stored as its digits.
+    const QString cleaned = EnteredText::clean(text).trimmed();
+    const std::optional<QString> value = cleaned.isEmpty() ? std::nullopt : std::optional<QString>(cleaned);
     switch (column) {
-    case 0: {
-        // A name from a spreadsheet may carry line breaks, tabs and
-        // invisible characters that no name should hold.
-        row.nickname = ShownText::clean(text).trimmed();
+    case 0:
+        row.nickname = cleaned;
         return row.nickname != text ? CustomerImportRead::cleanedNameTip() : QString();
-    }
     case 1: row.genderStr = value; break;
     case 2: row.mobileNum = value; break;
     case 3:

@@ -11,6 +11,7 @@
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "platform/router.h"
+#include "platform/stored_settings.h"
 #include "service/api_session.h"
 #include "service/auth_service.h"
 #include "service/photog_mp_service.h"
@@ -56,14 +57,6 @@ QUrl webSocketAddress(const Photog &account)
     QUrl url(AppSettings::shared().wsUrl());
     url.setQuery(query, QUrl::StrictMode);
     return url;
-}
-
-// The running build, as stored at start (text; a number is read as well).
-qint64 runningBuild()
-{
-    bool ok = false;
-    const qint64 build = storedSetting(StoredKeys::version).toLongLong(&ok);
-    return ok ? build : 0;
 }
 
 } // namespace
@@ -289,6 +282,16 @@ void HomeController::_readVersion(std::function<void()> then)
     });
 }
 
+bool HomeController::isNewer(std::optional<qint64> running, const std::optional<Version> &latest)
+{
+    return latest && running && *running < latest->version;
+}
+
+bool HomeController::hasNewerVersion() const
+{
+    return isNewer(StoredSettings::runningBuild(KeyValueStore::shared()), _version);
+}
+
 void HomeController::loadVersion()
 {
     _readVersion({});
@@ -299,7 +302,7 @@ void HomeController::checkVersion(bool silent)
     _readVersion([this, silent] {
         if (!_context)
             return;
-        if (_version && runningBuild() < _version->version) {
+        if (hasNewerVersion()) {
             emit newVersionAvailable();
             return;
         }

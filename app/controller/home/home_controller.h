@@ -66,6 +66,11 @@ public:
     qint64 storageUsed() const { return _storageUsed; }
     const std::optional<PhotogMp> &photogMp() const { return _photogMp; }
     const std::optional<Version> &version() const { return _version; }
+    // True when the latest is known, the running build is readable and
+    // lower than the latest's build number.
+    static bool isNewer(std::optional<qint64> running, const std::optional<Version> &latest);
+    // The same for the build this run stored at start and the latest read.
+    bool hasNewerVersion() const;
     const std::optional<AuthApplyment> &authApplyment() const { return _authApplyment; }
     int projectCount() const { return _projectCount; }
 

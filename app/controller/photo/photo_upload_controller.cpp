@@ -3,12 +3,10 @@
 #include "controller/project/project_detail_controller.h"
 #include "controller/upload/upload_controller.h"
 #include "controller/upload/upload_kind.h"
-#include "model/json_reader.h"
 #include "platform/background_work.h"
 #include "platform/key_value_store.h"
 #include "widget/view_util.h"
 
-#include <nlohmann/json.hpp>
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -49,10 +47,8 @@ PhotoUploadParams PhotoUploadParams::drafts(bool fastProject)
 {
     PhotoUploadParams p;
     p.kind = UploadKind::draft;
-    p.options = {{QStringLiteral("低"), 70}, {QStringLiteral("中"), 80}, {QStringLiteral("高"), 90}, {QStringLiteral("超高"), 96}};
-    if (fastProject)
-        p.options.append({QStringLiteral("原图"), 100});
-    p.quality = fastProject ? 100 : 85;
+    p.quality = fastProject ? &StoredSettings::fastDraftQuality() : &StoredSettings::draftQuality();
+    p.size = &StoredSettings::draftSize();
     p.removeText = QStringLiteral("移除");
     p.qualityTip = QStringLiteral("照片质量影响上传速度、小程序选片时的加载速度。质量越高，速度越慢。");
     p.sizeTip = QStringLiteral("照片尺寸影响上传速度、小程序选片时的加载速度。尺寸越大，速度越慢。");
@@ -65,14 +61,8 @@ PhotoUploadParams PhotoUploadParams::finals()
 {
     PhotoUploadParams p;
     p.kind = UploadKind::final;
-    p.options = {{QStringLiteral("低"), 75}, {QStringLiteral("中"), 85}, {QStringLiteral("高"), 95}, {QStringLiteral("原图"), 100}};
-    p.quality = 100;
-    p.size = 20;
-    p.qualityKey = StoredKeys::finalCompressQuality;
-    p.sizeKey = StoredKeys::finalCompressSize;
-    p.maxRestoredSize = 40;
-    p.sliderMin = 4;
-    p.sliderMax = 40;
+    p.quality = &StoredSettings::finalQuality();
+    p.size = &StoredSettings::finalSize();
     p.boxMin = 500;
     p.batchEditing = false;
     p.decodeWidth = 200;
@@ -88,10 +78,8 @@ PhotoUploadParams PhotoUploadParams::trailers()
 {
     PhotoUploadParams p = drafts(false);
     p.kind = UploadKind::trailer;
-    p.options = {{QStringLiteral("低"), 65}, {QStringLiteral("中"), 80}, {QStringLiteral("高"), 95}};
-    p.quality = 80;
-    p.qualityKey = StoredKeys::trailerCompressQuality;
-    p.sizeKey = StoredKeys::trailerCompressSize;
+    p.quality = &StoredSettings::trailerQuality();
+    p.size = &StoredSettings::trailerSize();
     p.sizeAlwaysShown = true;
     p.limitsOriginals = false;
     p.fastLimit = false;
@@ -125,8 +113,8 @@ void PhotoUploadController::setHandOver(HandOver handOver)
 PhotoUploadController::PhotoUploadController(PhotoUploadParams params, QWidget *context, Project project,
                                              std::optional<qint64> folderId, QStringList files, QObject *parent)
     : Controller(parent), _params(std::move(params)), _context(context), _project(std::move(project)),
-      _folderId(_params.withFolder ? folderId : std::nullopt), _files(std::move(files)), _quality(_params.quality),
-      _size(_params.size)
+      _folderId(_params.withFolder ? folderId : std::nullopt), _files(std::move(files)), _quality(_params.quality->fallback()),
+      _size(_params.size->fallback())
 {
 }
 
@@ -144,8 +132,9 @@ void PhotoUploadController::onReady()
 
 int PhotoUploadController::qualityIndex() const
 {
-    for (int i = 0; i < _params.options.size(); ++i)
-        if (_params.options.at(i).second == _quality)
+    const QList<QPair<QString, int>> options = _params.quality->options();
+    for (int i = 0; i < options.size(); ++i)
+        if (options.at(i).second == _quality)
             return i;
     return -1;
 }
@@ -185,28 +174,13 @@ int PhotoUploadController::fastExcess() const
 
 void PhotoUploadController::initCompressParam()
 {
-    // Only what this dialog can offer is taken back: a quality of one of
-    // its options, a size within its range.
+    // What the settings hold: a quality this dialog offers, a size within
+    // its slider's range.
     const KeyValueStore *kv = KeyValueStore::shared();
-    const nlohmann::ordered_json quality = kv ? kv->value(_params.qualityKey) : nlohmann::ordered_json();
-    const nlohmann::ordered_json size = kv ? kv->value(_params.sizeKey) : nlohmann::ordered_json();
-    if (const std::optional<qint64> stored = JsonReader::wholeNumber(quality)) {
-        for (const auto &option : std::as_const(_params.options))
-            if (option.second == *stored)
-                _quality = option.second;
-    }
-    if (const std::optional<qint64> stored = JsonReader::wholeNumberIn(size, 1, _params.maxRestoredSize))
-        _size = int(*stored);
+    _quality = _params.quality->value(kv);
+    _size = _params.size->value(kv);
     calLimitCount();
     emit changed();
-}
-
-void PhotoUploadController::_store(StoredKey key, int value)
-{
-    if (KeyValueStore *kv = KeyValueStore::shared()) {
-        kv->setValue(key, value);
-        kv->save();
-    }
 }
 
 void PhotoUploadController::changeQuality(int quality)
@@ -230,9 +204,9 @@ void PhotoUploadController::changeQuality(int quality)
         calLimitCount();
     }
     emit changed();
-    _store(_params.qualityKey, _quality);
+    _params.quality->store(KeyValueStore::shared(), _quality);
     if (_params.writesSizeWithQuality)
-        _store(_params.sizeKey, _size);
+        storeSize();
 }
 
 void PhotoUploadController::changeSize(int size, bool store)
@@ -245,7 +219,7 @@ void PhotoUploadController::changeSize(int size, bool store)
 
 void PhotoUploadController::storeSize()
 {
-    _store(_params.sizeKey, _size);
+    _params.size->store(KeyValueStore::shared(), _size);
 }
 
 // ---- lengths ---------------------------------------------------------------

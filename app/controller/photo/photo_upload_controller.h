@@ -3,7 +3,7 @@
 #include "controller/upload/upload_item.h"
 #include "model/project.h"
 #include "platform/controller.h"
-#include "platform/stored_keys.h"
+#include "platform/stored_settings.h"
 
 #include <QHash>
 #include <QList>
@@ -22,15 +22,11 @@ namespace vantrel {
 struct PhotoUploadParams
 {
     int kind = 1;                        // UploadKind::Type of the items
-    QList<QPair<QString, int>> options;  // named qualities, in order
-    int quality = 85;
-    int size = 2;
-    StoredKey qualityKey = StoredKeys::draftCompressQuality;
-    StoredKey sizeKey = StoredKeys::draftCompressSize;
-    int maxRestoredSize = 20;
-    int sliderMin = 1;
-    int sliderMax = 20;
-    int boxMin = 100;                    // the number box, in 万像素 (its maximum is sliderMax x 100)
+    // The stored quality (its named choices, in order, and where a dialog
+    // starts) and size (its range is the slider's), StoredSettings.
+    const ChoiceSetting *quality = &StoredSettings::draftQuality();
+    const NumberSetting *size = &StoredSettings::draftSize();
+    int boxMin = 100;                    // the number box, in 万像素 (its maximum is the size's high x 100)
     bool sizeAlwaysShown = false;        // trailers: the size controls whatever the quality
     bool limitsOriginals = true;         // badges, over-limit list and skipping at quality 100
     bool batchEditing = true;
@@ -132,7 +128,6 @@ protected:
 
 private:
     void _readLengths(const QStringList &paths, std::function<void()> done);
-    void _store(StoredKey key, int value);
 
     PhotoUploadParams _params;
     QPointer<QWidget> _context;

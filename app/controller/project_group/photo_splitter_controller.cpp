@@ -5,9 +5,9 @@
 #include "controller/upload/upload_controller.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
-#include "model/json_reader.h"
 #include "model/project_simple.h"
 #include "platform/key_value_store.h"
+#include "platform/stored_settings.h"
 #include "platform/stored_keys.h"
 #include "service/project_group_service.h"
 #include "service/write_outcome.h"
@@ -46,33 +46,18 @@ PhotoSplitterController::~PhotoSplitterController() = default;
 
 PhotoSplitterController::UploadSettings PhotoSplitterController::storedSettings()
 {
-    UploadSettings settings;
     const KeyValueStore *store = KeyValueStore::shared();
-    if (!store)
-        return settings;
-    const auto quality = store->value(StoredKeys::draftCompressQuality);
-    if (const std::optional<qint64> q = JsonReader::wholeNumber(quality); q && QList<qint64>({70, 80, 90, 96}).contains(*q))
-        settings.quality = int(*q);
-    const auto size = store->value(StoredKeys::draftCompressSize);
-    if (const std::optional<qint64> s = JsonReader::wholeNumberIn(size, 1, 20))
-        settings.size = int(*s);
-    return settings;
+    return {StoredSettings::draftQuality().value(store), StoredSettings::draftSize().value(store)};
 }
 
 void PhotoSplitterController::storeQuality(int quality)
 {
-    if (KeyValueStore *store = KeyValueStore::shared()) {
-        store->setValue(StoredKeys::draftCompressQuality, quality);
-        store->save();
-    }
+    StoredSettings::draftQuality().store(KeyValueStore::shared(), quality);
 }
 
 void PhotoSplitterController::storeSize(int size)
 {
-    if (KeyValueStore *store = KeyValueStore::shared()) {
-        store->setValue(StoredKeys::draftCompressSize, size);
-        store->save();
-    }
+    StoredSettings::draftSize().store(KeyValueStore::shared(), size);
 }
 
 QString PhotoSplitterController::emptyAnswerText()

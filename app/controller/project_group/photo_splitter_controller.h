@@ -38,14 +38,12 @@ public:
 
     void onInit() override;
 
-    // The upload settings of member creation, shared with the draft pane
-    // through "draftCompressQuality" and "draftCompressSize": a stored
-    // quality counts only when it is one of the offered ones (70, 80, 90,
-    // 96), a stored size only from 1 to 20; else 85 and 2.
+    // The upload settings of member creation: the draft pane's
+    // (StoredSettings::draftQuality and draftSize).
     struct UploadSettings
     {
-        int quality = 85;
-        int size = 2;
+        int quality;
+        int size;
     };
     static UploadSettings storedSettings();
     static void storeQuality(int quality);

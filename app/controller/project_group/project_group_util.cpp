@@ -121,14 +121,19 @@ XlsxSheet ProjectGroupUtil::buildSheet(const QString &studioNickname, const Proj
         QStringList packages;
         const auto orders = ordersOf.constFind(member.id);
         for (const ProjectOrderOptional *order : orders == ordersOf.cend() ? noOrders : *orders) {
-            const qint64 amount = order->amount.value_or(0);
-            row.paidCents += amount;
+            // Only what was paid and not refunded counts: an unpaid or a
+            // refunded order bought nothing, and a partly refunded one
+            // counts what the studio kept.
+            if (!order->isPaid())
+                continue;
+            const qint64 paid = order->paidCents();
+            row.paidCents += paid;
             if (!order->addServicePrice)
                 continue;
             const Packages &offer = packagesFor(*order->addServicePrice);
             packages.append(offer.text);
             // Each order adds what it paid beyond its packages, never less than nothing.
-            row.extraCents += std::max<qint64>(0, amount - offer.cents);
+            row.extraCents += std::max<qint64>(0, paid - offer.cents);
         }
         row.packages = packages.join(QStringLiteral("，"));
         row.status = member.statusDesc();

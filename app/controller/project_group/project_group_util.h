@@ -22,7 +22,9 @@ public:
     // The tag tally of one member: "Ax2、Bx1", tags in first-seen order.
     static QString tagTally(const QList<QString> &tagTexts);
     // The sheet, ready to write. `studioNickname` names members without a
-    // staff creator.
+    // staff creator. The order columns (选择套餐, 单张加片, 实付款) take the
+    // orders that were paid and not refunded in full, each for what the
+    // studio kept of it.
     static XlsxSheet buildSheet(const QString &studioNickname, const ProjectGroupExportData &data);
     // Builds and writes it off the UI thread (temporary file beside the
     // target, renamed once complete); `done` gets "" or the writer's error.

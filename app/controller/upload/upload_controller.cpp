@@ -12,6 +12,7 @@
 #include "platform/background_work.h"
 #include "platform/file_dialogs.h"
 #include "platform/key_value_store.h"
+#include "platform/stored_settings.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "qiniu/base/storage/storage.h"
@@ -414,17 +415,17 @@ void UploadController::startUpload()
     });
 }
 
-int UploadController::_limit() const
+int UploadController::limit() const
 {
-    const KeyValueStore *store = KeyValueStore::shared();
-    return UploadScheduler::limitFrom(store ? store->value(StoredKeys::taskNumSaveTime) : Json());
+    // Never below 1, so the queue can't stop for good.
+    return StoredSettings::uploadsAtOnce().value(KeyValueStore::shared());
 }
 
 void UploadController::uploadList()
 {
     if (_closed)
         return;
-    while (const UploadItemPtr item = UploadScheduler::next(_uploadItems, _limit())) {
+    while (const UploadItemPtr item = UploadScheduler::next(_uploadItems, limit())) {
         _uploadItem(item);
         if (item->status == UploadStatus::wait)
             break; // never spin on an item that did not start

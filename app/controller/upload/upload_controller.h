@@ -67,6 +67,9 @@ public:
     void addList(const QList<UploadItemPtr> &items);
 
     const QList<UploadItemPtr> &uploadItems() const { return _uploadItems; }
+    // How many items run at a time: the setting the upload tab shows
+    // (StoredSettings::uploadsAtOnce), read at every scheduling step.
+    int limit() const;
     QString uploadToken() const { return _uploadToken; }
 
     // Items waiting or active.
@@ -184,7 +187,6 @@ private:
     // The item's photo may already be in the backend: a removal keeps it.
     static bool _pastRemoval(const UploadItem &item);
     QList<UploadItemPtr> _filtered(const std::function<bool(const UploadItem &)> &matches) const;
-    int _limit() const;
     // The record: written at once when batches come and when the queue
     // closes, a moment after anything else, so a burst of finished photos
     // costs one write. A failed write is told once.

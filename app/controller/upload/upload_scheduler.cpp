@@ -8,22 +8,6 @@
 
 namespace vantrel {
 
-int UploadScheduler::limitFrom(const nlohmann::ordered_json &stored)
-{
-    std::optional<qint64> value;
-    if (stored.is_number()) {
-        value = JsonReader::wholeNumber(stored);
-    } else if (stored.is_string()) {
-        bool ok = false;
-        const qint64 parsed = QString::fromStdString(stored.get<std::string>()).trimmed().toLongLong(&ok);
-        if (ok)
-            value = parsed;
-    }
-    if (!value)
-        return kDefaultLimit;
-    return int(std::clamp<qint64>(*value, 1, 1000));
-}
-
 UploadItemPtr UploadScheduler::next(const QList<UploadItemPtr> &items, int limit)
 {
     int active = 0;

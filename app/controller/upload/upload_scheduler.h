@@ -4,8 +4,6 @@
 
 #include <QList>
 
-#include <nlohmann/json.hpp>
-
 namespace vantrel {
 
 // The queue's scheduling rule: items start in hand-over order, at most
@@ -14,12 +12,6 @@ namespace vantrel {
 class UploadScheduler
 {
 public:
-    static constexpr int kDefaultLimit = 5;
-
-    // The limit stored under "taskNumSaveTime": an integer (or its decimal
-    // text); 5 when absent or unreadable, and never below 1, so the queue
-    // can't stop for good.
-    static int limitFrom(const nlohmann::ordered_json &stored);
     // The item to start now, or nullptr.
     static UploadItemPtr next(const QList<UploadItemPtr> &items, int limit);
 };

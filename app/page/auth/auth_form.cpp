@@ -6,6 +6,7 @@
 #include "controller/auth/auth_controller.h"
 #include "controller/home/home_controller.h"
 #include "constants/home_links.h"
+#include "widget/dropped_chars.h"
 #include "widget/wallet_widgets.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/picker/my_date_picker.h"
@@ -72,6 +73,7 @@ QWidget *AuthPage::_input(const QString &field, const QString &hint, int maxLeng
     edit->setObjectName(QStringLiteral("auth_") + field);
     edit->setPlaceholderText(hint);
     edit->setMaxLength(maxLength);
+    DroppedChars::apply(edit);
     edit->setFixedHeight(34);
     edit->setMinimumWidth(320);
     edit->setEnabled(_controller->isDraft());

@@ -6,6 +6,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
+#include "widget/dropped_chars.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/crop/crop_image_dialog.h"
@@ -86,6 +87,7 @@ public:
         _name->setObjectName(QStringLiteral("showcaseCatName"));
         _name->setPlaceholderText(QStringLiteral("输入分类名称"));
         _name->setMaxLength(20);
+        DroppedChars::apply(_name);
         _name->setFixedHeight(36);
         _name->setStyleSheet(TextEntryPanel::boxStyle());
         if (category)
@@ -263,6 +265,7 @@ public:
         _name->setObjectName(QStringLiteral("showcaseTagName"));
         _name->setPlaceholderText(QStringLiteral("输入二级分类名称"));
         _name->setMaxLength(20);
+        DroppedChars::apply(_name);
         _name->setFixedHeight(36);
         _name->setStyleSheet(TextEntryPanel::boxStyle());
         column->addWidget(_name);

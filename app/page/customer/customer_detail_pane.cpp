@@ -21,6 +21,7 @@
 #include "widget/plain_scroll_area.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
+#include "widget/elided_label.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -572,8 +573,11 @@ void CustomerDetailPane::_buildConsumeList()
             cells->setSpacing(12);
             auto *left = new QVBoxLayout;
             left->setSpacing(4);
-            auto *title = Theme::label(record.title.value_or(QString()), 14, Theme::text(), false, row);
-            title->setToolTip(record.title.value_or(QString()));
+            // A long title is cut at the row's width: the type, the amount
+            // and 删除 stay in view.
+            auto *title = new ElidedLabel(Qt::ElideRight, row);
+            Theme::styleLabel(title, 14, Theme::text());
+            title->setFullText(record.title.value_or(QString()));
             left->addWidget(title);
             left->addWidget(Theme::label(record.consumeTime ? CustomerDetailController::consumeTimeText(*record.consumeTime)
                                                            : QString(), 12, Theme::secondaryText(), false, row));

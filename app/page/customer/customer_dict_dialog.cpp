@@ -4,6 +4,7 @@
 #include "page/customer/customer_table.h"
 #include "page/customer/customer_widgets.h"
 #include "platform/overlay_host.h"
+#include "widget/dropped_chars.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/theme.h"
@@ -429,6 +430,7 @@ CustomerDataDicEditDialog::CustomerDataDicEditDialog(std::optional<qint64> id, q
     _box = new QLineEdit(this);
     _box->setPlaceholderText(QStringLiteral("输入名称"));
     _box->setMaxLength(50);
+    DroppedChars::apply(_box);
     _box->setFixedHeight(34);
     if (CustomerDataDicManageController *c = _controller())
         _box->setText(c->name.value_or(QString()));

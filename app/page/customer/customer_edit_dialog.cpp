@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "service/error_bar.h"
 #include "service/write_outcome.h"
+#include "widget/dropped_chars.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
@@ -190,6 +191,7 @@ CustomerEditDialog::CustomerEditDialog(QWidget *parent) : QWidget(parent), _cont
     nameLayout->setSpacing(2);
     _name = new QLineEdit(customer.nickname, nameColumn);
     _name->setPlaceholderText(QStringLiteral("输入客户姓名"));
+    DroppedChars::apply(_name);
     _name->setMaxLength(30);
     _name->setFixedHeight(34);
     _nameError = Theme::label({}, 12, Theme::error(), false, nameColumn);
@@ -204,6 +206,7 @@ CustomerEditDialog::CustomerEditDialog(QWidget *parent) : QWidget(parent), _cont
 
     _phone = new QLineEdit(customer.mobileNum.value_or(QString()), form);
     _phone->setPlaceholderText(QStringLiteral("输入客户电话"));
+    DroppedChars::apply(_phone);
     _phone->setMaxLength(30);
     _phone->setFixedHeight(34);
     connect(_phone, &QLineEdit::textEdited, this, [this](const QString &text) {

@@ -3,6 +3,7 @@
 #include "page/customer/customer_widgets.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "widget/dropped_chars.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_dialog.h"
 #include "widget/theme.h"
@@ -96,6 +97,7 @@ CustomerMergeDialog::CustomerMergeDialog(Customer srcCustomer, QString tag, QWid
     boxRow->setSpacing(0);
     _box = new QLineEdit(band);
     _box->setPlaceholderText(QStringLiteral("输入信息之后按回车查询主客户"));
+    DroppedChars::apply(_box);
     _box->setToolTip(QStringLiteral("输入信息之后按回车查询主客户"));
     _box->setFixedHeight(34);
     _box->setText(_controller->text());

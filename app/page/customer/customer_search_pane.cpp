@@ -4,6 +4,7 @@
 #include "page/customer/customer_pane.h"
 #include "page/customer/customer_table.h"
 #include "platform/router.h"
+#include "widget/dropped_chars.h"
 #include "widget/flyout/flyout.h"
 #include "widget/home_btn.h"
 #include "widget/my_drag_to_move_area.h"
@@ -311,6 +312,7 @@ QGridLayout *CustomerSearchPane::_buildCriteria()
         auto *box = new QLineEdit(this);
         box->setPlaceholderText(placeholder);
         box->setMaxLength(30);
+        DroppedChars::apply(box);
         box->setFixedHeight(34);
         connect(box, &QLineEdit::textChanged, this, [this, field](const QString &value) {
             if (_controller)

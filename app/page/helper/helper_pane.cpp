@@ -1,6 +1,7 @@
 #include "page/helper/helper_pane.h"
 
 #include "iconfont/icon_font.h"
+#include "widget/elided_label.h"
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "constants/home_links.h"
@@ -82,8 +83,10 @@ void HelperPane::_rebuildGroups()
     groups->setContentsMargins(0, 0, 0, 0);
     groups->setSpacing(0);
     for (const HelperController::VideoGroup &group : _controller->groups()) {
-        auto *title = new QLabel(group.title, _groupsBox);
+        // A long group title is cut at the pane's width, never widens it.
+        auto *title = new ElidedLabel(Qt::ElideRight, _groupsBox);
         title->setFont(mediumFont(15));
+        title->setFullText(group.title);
         groups->addWidget(title);
         groups->addSpacing(16);
         auto *tiles = new QWidget(_groupsBox);

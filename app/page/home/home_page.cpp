@@ -65,20 +65,6 @@ std::optional<QStringList> shownAccount(const Photog *photog)
     return shown;
 }
 
-// The build number the running application stored at start.
-qint64 storedBuildNumber()
-{
-    KeyValueStore *store = KeyValueStore::shared();
-    if (!store)
-        return 0;
-    const auto value = store->value(StoredKeys::version);
-    if (value.is_number())
-        return JsonReader::wholeNumber(value).value_or(0);
-    bool ok = false;
-    const qint64 number = store->stringValue(StoredKeys::version).toLongLong(&ok);
-    return ok ? number : 0;
-}
-
 } // namespace
 
 HomePage::HomePage(QWidget *parent) : QWidget(parent)
@@ -201,7 +187,7 @@ void HomePage::_refresh()
     if (_controller) {
         _titleBar->setDrawerOpen(_controller->isDrawerOpen());
         const auto &version = _controller->version();
-        _titleBar->setUpdate(version && version->version > storedBuildNumber(),
+        _titleBar->setUpdate(_controller->hasNewerVersion(),
                              version ? version->versionName : QString());
     }
     _refreshNavigation();

@@ -1,6 +1,7 @@
 #include "page/login/login_form.h"
 
 #include "controller/login/login_controller.h"
+#include "widget/dropped_chars.h"
 #include "widget/theme.h"
 #include "page/login/agreement_dialog.h"
 #include "page/login/select_photog_account_dialog.h"
@@ -20,7 +21,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -199,8 +199,7 @@ QLineEdit *digitsBox(int maxLength, QWidget *parent)
 {
     auto *box = new QLineEdit(parent);
     box->setMaxLength(maxLength);
-    box->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,%1}").arg(maxLength)), box));
+    DroppedChars::allowOnly(box, QRegularExpression(QStringLiteral("\\d{0,%1}").arg(maxLength)));
     box->setFont(Theme::font(14));
     box->setFixedHeight(kBoxHeight);
     box->setAttribute(Qt::WA_MacShowFocusRect, false);

@@ -392,7 +392,7 @@ void UploadingDialog::_build()
     _quality = new QComboBox(_normal);
     _quality->setObjectName(QStringLiteral("uploadQuality"));
     _quality->setFixedHeight(34);
-    for (const auto &[name, value] : params.options)
+    for (const auto &[name, value] : params.quality->options())
         _quality->addItem(name, value);
     connect(_quality, &QComboBox::activated, this, [this](int i) { _controller->changeQuality(_quality->itemData(i).toInt()); });
     normal->addWidget(_quality);
@@ -406,7 +406,7 @@ void UploadingDialog::_build()
     auto *sizeRow = new QHBoxLayout;
     _slider = new QSlider(Qt::Horizontal, _sizeControls);
     _slider->setObjectName(QStringLiteral("uploadSizeSlider"));
-    _slider->setRange(params.sliderMin, params.sliderMax);
+    _slider->setRange(params.size->low(), params.size->high());
     connect(_slider, &QSlider::sliderMoved, this, [this](int value) {
         _controller->changeSize(value, false);
         QToolTip::showText(QCursor::pos(), QStringLiteral("%1万像素").arg(value * 100), _slider);
@@ -414,12 +414,12 @@ void UploadingDialog::_build()
     connect(_slider, &QSlider::sliderReleased, this, [this] { _controller->storeSize(); });
     sizeRow->addWidget(_slider, 1);
     _sizeBox = new PhotoSizeBox(_controller->size() * 100, params.boxMin,
-                                params.sliderMax * 100, [this](int value) { _controller->changeSize(value / 100, true); },
+                                params.size->high() * 100, [this](int value) { _controller->changeSize(value / 100, true); },
                                 _sizeControls);
     _sizeBox->setObjectName(QStringLiteral("uploadSizeBox"));
     sizeRow->addWidget(_sizeBox);
     size->addLayout(sizeRow);
-    size->addWidget(Theme::label(QStringLiteral("最高%1万像素").arg(params.sliderMax * 100), 12, Theme::secondaryText(), false, _sizeControls));
+    size->addWidget(Theme::label(QStringLiteral("最高%1万像素").arg(params.size->high() * 100), 12, Theme::secondaryText(), false, _sizeControls));
     normal->addWidget(_sizeControls);
     normal->addStretch(1);
     _upload = new QPushButton(QStringLiteral("立即上传"), _normal);
@@ -504,7 +504,7 @@ void UploadingDialog::_update()
     _quality->setCurrentIndex(c->qualityIndex());
     _originalNote->setVisible(params.limitsOriginals && c->isOriginal());
     _sizeControls->setVisible(params.sizeAlwaysShown || !c->isOriginal());
-    _slider->setValue(std::clamp(c->size(), params.sliderMin, params.sliderMax));
+    _slider->setValue(std::clamp(c->size(), params.size->low(), params.size->high()));
     _sizeBox->setValue(c->size() * 100);
 
     const bool fast = params.fastLimit && c->isFastProject();

@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -208,7 +207,7 @@ void InfoEditorView::_addContactSection(QVBoxLayout *column)
     _phone->setPlaceholderText(QStringLiteral("你的联系电话"));
     _phone->setMaxLength(20);
     _phone->setFixedWidth(360);
-    _phone->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _phone));
+    DroppedChars::allowOnly(_phone, QRegularExpression(QStringLiteral("[0-9]*")));
     connect(_phone, &QLineEdit::textEdited, this, [this] {
         controller()->contactNum = _phone->text();
         controller()->markChanged();

@@ -5,6 +5,7 @@
 #include "controller/photog_home/menu_list_model.h"
 #include "page/photog_home/temp_selector_views.h"
 #include "service/photog_home_service.h"
+#include "widget/dropped_chars.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -240,6 +241,7 @@ void TabsEditorView::_makeFields()
     nameRow->addWidget(nameLabel);
     _name = new QLineEdit;
     _name->setObjectName(QStringLiteral("menuName"));
+    DroppedChars::apply(_name);
     _name->setPlaceholderText(QStringLiteral("请输入菜单名称"));
     _name->setMaxLength(MenuListModel::kMaxTitle);
     _name->setFixedWidth(300);

@@ -5,6 +5,7 @@
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/showcase_form.h"
 #include "page/combo/showcase_mark_preview.h"
+#include "widget/dropped_chars.h"
 #include "widget/toggle_switch.h"
 #include "platform/registry.h"
 #include "widget/flow_layout.h"
@@ -62,6 +63,7 @@ QWidget *PortfolioSettingsView::_basicCard()
 
     auto *name = new QLineEdit(c->title);
     name->setObjectName(QStringLiteral("portfolioNameBox"));
+    DroppedChars::apply(name);
     name->setPlaceholderText(QStringLiteral("输入作品名称"));
     name->setMaxLength(20);
     name->setFixedSize(300, 32);

@@ -8,6 +8,7 @@
 #include "constants/my_strings.h"
 #include "iconfont/icon_font.h"
 #include "page/project/project_group_tag_edit_dialog.h"
+#include "widget/dropped_chars.h"
 #include "widget/project_group_tag_item.h"
 #include "utils/clock.h"
 #include "widget/clear_layout.h"
@@ -55,6 +56,7 @@ QWidget *ProjectCreateDialog::_nameRow()
     row->addWidget(createRowLabel(member ? QStringLiteral("子项目名称") : QStringLiteral("项目名称"), true));
     _nameBox = new QLineEdit;
     _nameBox->setObjectName(QStringLiteral("nameBox"));
+    DroppedChars::apply(_nameBox);
     _nameBox->setPlaceholderText(member ? QStringLiteral("输入子项目名称") : QStringLiteral("输入项目名称"));
     _nameBox->setFixedHeight(36);
     _nameBox->setFont(Theme::font(14));

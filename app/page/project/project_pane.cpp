@@ -13,6 +13,7 @@
 #include "page/project/project_page.h"
 #include "page/project/group_tag_dialog.h"
 #include "page/setting/setting_list_dialog.h"
+#include "widget/dropped_chars.h"
 #include "widget/add_tile.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
@@ -118,6 +119,7 @@ QWidget *ProjectPane::_buildToolRow()
 
     _search = new QLineEdit(row);
     _search->setObjectName(QStringLiteral("projectSearchBox"));
+    DroppedChars::apply(_search);
     _search->setPlaceholderText(QStringLiteral("输入项目名称搜索"));
     _search->setFixedSize(_controller->projectType() == 3 ? 300 : 260, 38);
     QAction *searchAction = _search->addAction(IconFont::icon(IconNames::sousuo, 16, Theme::secondaryText().name()),

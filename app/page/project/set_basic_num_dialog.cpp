@@ -1,6 +1,7 @@
 #include "page/project/set_basic_num_dialog.h"
 
 #include "controller/project/project_detail_controller.h"
+#include "widget/dropped_chars.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -40,7 +40,7 @@ DialogHandle SetBasicNumDialog::open(QWidget *context, qint64 targetId, int kind
     box->setObjectName(QStringLiteral("basicNumBox"));
     box->setPlaceholderText(QStringLiteral("输入免费可选的张数"));
     box->setMaxLength(kMaxLength);
-    box->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), box));
+    DroppedChars::allowOnly(box, QRegularExpression(QStringLiteral("[0-9]*")));
     box->setFont(Theme::font(14));
     box->setFixedHeight(40);
     auto *unit = new QLabel(QStringLiteral("张"), box);

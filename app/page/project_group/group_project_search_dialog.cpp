@@ -6,6 +6,7 @@
 #include "page/project_group/project_group_item.h"
 #include "page/project_group/project_group_page.h"
 #include "service/project_group_service.h"
+#include "widget/dropped_chars.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
@@ -49,6 +50,7 @@ GroupProjectSearchDialog::GroupProjectSearchDialog(QWidget *parent) : QWidget(pa
     row->addWidget(_type);
     _field = new QLineEdit(this);
     _field->setObjectName(QStringLiteral("groupSearchField"));
+    DroppedChars::apply(_field);
     _field->setFixedSize(254, 38);
     QAction *search = _field->addAction(IconFont::icon(IconNames::sousuo, 16, Theme::secondaryText().name()),
                                         QLineEdit::TrailingPosition);

@@ -5,6 +5,7 @@
 #include "constants/home_links.h"
 #include "page/splitter/splitter_dialogs.h"
 #include "page/splitter/splitter_view.h"
+#include "platform/stored_settings.h"
 #include "platform/overlay_host.h"
 #include "platform/router.h"
 #include "widget/common_button.h"
@@ -29,13 +30,12 @@ namespace vantrel {
 
 namespace {
 
+// The member creation's qualities: the draft upload's.
 const QList<QPair<QString, int>> &splitPageQualities()
 {
-    static const QList<QPair<QString, int>> options = {
-        {QStringLiteral("低"), 70}, {QStringLiteral("中"), 80}, {QStringLiteral("高"), 90}, {QStringLiteral("超高"), 96}};
+    static const QList<QPair<QString, int>> options = StoredSettings::draftQuality().options();
     return options;
 }
-
 
 } // namespace
 
@@ -264,7 +264,7 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     sizeTitle->setToolTip(QStringLiteral("照片尺寸影响上传速度、小程序选片时的加载速度。尺寸越大，速度越慢。"));
     column->addWidget(sizeTitle);
     _slider = new QSlider(Qt::Horizontal);
-    _slider->setRange(1, 20);
+    _slider->setRange(StoredSettings::draftSize().low(), StoredSettings::draftSize().high());
     _slider->setValue(_size);
     connect(_slider, &QSlider::valueChanged, this, [this](int v) { setSize(v, false); });
     connect(_slider, &QSlider::sliderReleased, this, [this] { setSize(_slider->value(), true); });
@@ -273,10 +273,11 @@ SplitterUploadingDialog::SplitterUploadingDialog(PhotoSplitterController *contro
     _sizeLabel = Theme::label({}, 12, Theme::secondaryText());
     sizeRow->addWidget(_sizeLabel);
     sizeRow->addStretch();
-    _sizeBox = new PhotoSizeBox(_size * 100, 100, 2000, [this](int v) { setSize(v / 100, true); });
+    _sizeBox = new PhotoSizeBox(_size * 100, StoredSettings::draftSize().low() * 100,
+                                StoredSettings::draftSize().high() * 100, [this](int v) { setSize(v / 100, true); });
     sizeRow->addWidget(_sizeBox);
     column->addLayout(sizeRow);
-    column->addWidget(Theme::label(QStringLiteral("最高2000万像素"), 12, Theme::whiteAt(0.45)));
+    column->addWidget(Theme::label(QStringLiteral("最高%1万像素").arg(StoredSettings::draftSize().high() * 100), 12, Theme::whiteAt(0.45)));
     column->addStretch();
     QPushButton *upload = TextEntryPanel::actionButton(QStringLiteral("立即上传"), true);
     upload->setObjectName(QStringLiteral("uploadButton"));
@@ -306,7 +307,7 @@ void SplitterUploadingDialog::chooseQuality(int index)
 
 void SplitterUploadingDialog::setSize(int size, bool store)
 {
-    _size = std::clamp(size, 1, 20);
+    _size = StoredSettings::draftSize().bounded(size);
     _sizeLabel->setText(QStringLiteral("%1万像素").arg(_size * 100));
     if (_slider->value() != _size)
         _slider->setValue(_size);

@@ -18,6 +18,7 @@
 #include "platform/overlay_host.h"
 #include "platform/platform_services.h"
 #include "platform/router.h"
+#include "widget/dropped_chars.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/message_dialog.h"
@@ -185,6 +186,7 @@ QWidget *ProjectGroupPage::_buildHeader()
     layout->addWidget(_statusBox);
     _search = new QLineEdit(row);
     _search->setObjectName(QStringLiteral("groupSearchBox"));
+    DroppedChars::apply(_search);
     _search->setPlaceholderText(QStringLiteral("输入名称搜索"));
     _search->setFixedSize(260, 38);
     QAction *find = _search->addAction(IconFont::icon(IconNames::sousuo, 16, Theme::secondaryText().name()),

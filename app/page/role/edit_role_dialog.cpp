@@ -5,6 +5,7 @@
 #include "page/role/team_widgets.h"
 #include "service/permission_service.h"
 #include "service/role_service.h"
+#include "widget/dropped_chars.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/read_failed_view.h"
@@ -79,6 +80,7 @@ EditRoleDialog::EditRoleDialog(std::optional<Role> role, Save save, QWidget *par
     _name = new QLineEdit(_role ? _role->title : QString());
     _name->setObjectName(QStringLiteral("roleName"));
     _name->setMaxLength(kRoleTextMax);
+    DroppedChars::apply(_name);
     _name->setPlaceholderText(QStringLiteral("输入角色名称"));
     _name->setFixedHeight(36);
     column->addWidget(_name);

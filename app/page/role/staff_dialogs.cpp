@@ -10,6 +10,7 @@
 #include "service/login_service.h"
 #include "service/role_service.h"
 #include "service/staff_service.h"
+#include "widget/dropped_chars.h"
 #include "widget/avatar/avatar_initials.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
@@ -30,7 +31,6 @@
 #include <QListView>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -112,6 +112,7 @@ AssignRoleDialog::AssignRoleDialog(Role role, QWidget *parent)
     _box = new QLineEdit;
     _box->setObjectName(QStringLiteral("assignBox"));
     _box->setPlaceholderText(QStringLiteral("输入成员手机号"));
+    DroppedChars::apply(_box);
     _box->setClearButtonEnabled(true);
     _box->setFixedHeight(40);
     _suggestions = new QStandardItemModel(this);
@@ -339,7 +340,7 @@ StaffEditDialog::StaffEditDialog(std::optional<Staff> member, const QString &mob
     _mobile->setObjectName(QStringLiteral("staffMobile"));
     _mobile->setPlaceholderText(QStringLiteral("输入成员手机号"));
     _mobile->setMaxLength(kMobileMax);
-    _mobile->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), _mobile));
+    DroppedChars::allowOnly(_mobile, QRegularExpression(QStringLiteral("\\d*")));
     _mobile->setFixedHeight(40);
     _mobileRow->addWidget(_mobile, 1);
     column->addWidget(staffFormRow(QStringLiteral("成员手机号"), _mobileRow));
@@ -350,6 +351,7 @@ StaffEditDialog::StaffEditDialog(std::optional<Staff> member, const QString &mob
     _name->setObjectName(QStringLiteral("staffName"));
     _name->setPlaceholderText(QStringLiteral("输入成员姓名"));
     _name->setMaxLength(kNameMax);
+    DroppedChars::apply(_name);
     _name->setFixedHeight(40);
     nameRow->addWidget(_name);
     column->addWidget(staffFormRow(QStringLiteral("成员姓名"), nameRow));

@@ -8,6 +8,7 @@
 #include "page/schedule/plan_pickers.h"
 #include "service/write_outcome.h"
 #include "utils/common_util.h"
+#include "widget/dropped_chars.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
@@ -208,6 +209,7 @@ void PlanEditDialog::_buildNames(QVBoxLayout *form)
     auto *nameRow = new QHBoxLayout;
     _name = new QLineEdit;
     _name->setPlaceholderText(QStringLiteral("输入客户的姓名"));
+    DroppedChars::apply(_name);
     _name->setMaxLength(30);
     _name->setFixedHeight(32);
     nameRow->addWidget(_name);
@@ -227,6 +229,7 @@ void PlanEditDialog::_buildNames(QVBoxLayout *form)
     auto *mobileColumn = new QVBoxLayout;
     _mobile = new QLineEdit;
     _mobile->setPlaceholderText(QStringLiteral("输入客户的联系电话"));
+    DroppedChars::apply(_mobile);
     _mobile->setMaxLength(20);
     _mobile->setFixedHeight(32);
     mobileColumn->addWidget(_mobile);

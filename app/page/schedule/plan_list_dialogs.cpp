@@ -10,6 +10,7 @@
 #include "service/plan_service.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
+#include "widget/dropped_chars.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
@@ -439,6 +440,7 @@ SearchPlanListDialog::SearchPlanListDialog(QWidget *parent) : PlanListBody(paren
                                  [this](int v) { setSearchType(v < 0 ? 1 : v); }));
     _box = new QLineEdit;
     _box->setObjectName(QStringLiteral("planSearchBox"));
+    DroppedChars::apply(_box);
     _box->setFixedHeight(34);
     _box->setPlaceholderText(planListPlaceholder(1));
     connect(_box, &QLineEdit::textChanged, this, &SearchPlanListDialog::setKeyword);
@@ -519,6 +521,7 @@ PendingPlanListDialog::PendingPlanListDialog(QWidget *parent) : PlanListBody(par
     }
     _box = new QLineEdit;
     _box->setObjectName(QStringLiteral("pendingSearchBox"));
+    DroppedChars::apply(_box);
     _box->setFixedSize(260, 34);
     _box->setClearButtonEnabled(true);
     _box->setPlaceholderText(planListPlaceholder(1));

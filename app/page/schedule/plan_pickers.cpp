@@ -1,5 +1,6 @@
 #include "page/schedule/plan_pickers.h"
 
+#include "widget/dropped_chars.h"
 #include "widget/dashboard_views.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
@@ -410,6 +411,7 @@ CustomerSearchDialog::CustomerSearchDialog(QWidget *parent) : QWidget(parent)
     _box = new QLineEdit;
     _box->setFixedSize(304, 38);
     _box->setPlaceholderText(QStringLiteral("输入已登记客户姓名搜索"));
+    DroppedChars::apply(_box);
     connect(_box, &QLineEdit::textEdited, this, &CustomerSearchDialog::setKeyword);
     search->addWidget(_box);
     auto *go = new QPushButton(QStringLiteral("⌕"));

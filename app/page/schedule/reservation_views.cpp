@@ -13,6 +13,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "service/reservation_service.h"
+#include "widget/dropped_chars.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
@@ -64,6 +65,7 @@ ReservationListView::ReservationListView(std::optional<qint64> status, bool isPa
     typeBox->setFixedHeight(34);
     auto *search = new QLineEdit;
     search->setObjectName(QStringLiteral("reservationSearch"));
+    DroppedChars::apply(search);
     search->setFixedSize(240, 34);
     search->setPlaceholderText(QStringLiteral("输入客户姓名搜索"));
     connect(typeBox, &QComboBox::activated, this, [this, typeBox, search](int index) {

@@ -5,6 +5,7 @@
 #include "page/setting/photos_pack_dialog.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/project_setting_pack_item.h"
+#include "widget/dropped_chars.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/container_with_more.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -63,9 +63,11 @@ private:
 };
 
 
-QRegularExpressionValidator *baseValidator(const QString &pattern, QObject *parent)
+// What a box takes: the pattern's characters, once the invisible ones are
+// taken out.
+void baseValidator(QLineEdit *edit, const QString &pattern)
 {
-    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+    DroppedChars::allowOnly(edit, QRegularExpression(pattern));
 }
 
 // A picker in a small dialog: the given editor over "取消" and "确定";
@@ -125,7 +127,7 @@ BaseSetting::BaseSetting(SettingStateController *controller, QWidget *parent) : 
     _basic = new SettingBox(QStringLiteral("可选张数"), QStringLiteral("张"), 8);
     _basic->setObjectName(QStringLiteral("basicServiceNumBox"));
     _basic->setFixedWidth(131);
-    _basic->edit()->setValidator(baseValidator(QStringLiteral("\\d*"), _basic->edit()));
+    baseValidator(_basic->edit(), QStringLiteral("\\d*"));
     column->addWidget(SettingForm::heading(
         QStringLiteral("免费可选张数"),
         SettingForm::tooltip(
@@ -256,7 +258,7 @@ QWidget *BaseSetting::_buildPackBlock()
     _extra = new SettingBox({}, QStringLiteral("元"), 5);
     _extra->setObjectName(QStringLiteral("extraPhotoPriceBox"));
     _extra->setFixedWidth(80);
-    _extra->edit()->setValidator(baseValidator(QStringLiteral("[0-9.]*"), _extra->edit()));
+    baseValidator(_extra->edit(), QStringLiteral("[0-9.]*"));
     priceRow->addWidget(_extra);
     priceRow->addStretch(1);
     column->addLayout(priceRow);

@@ -3,6 +3,7 @@
 #include "page/setting/setting_form.h"
 #include "utils/common_util.h"
 #include "utils/number_text.h"
+#include "widget/dropped_chars.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,8 +41,10 @@ QLineEdit *packBox(const QString &name, const QString &placeholder, int maxLengt
     box->setFont(Theme::font(14));
     box->setFixedHeight(35);
     box->setStyleSheet(TextEntryPanel::boxStyle());
-    if (!pattern.isEmpty())
-        box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
+    if (pattern.isEmpty())
+        DroppedChars::apply(box);
+    else
+        DroppedChars::allowOnly(box, QRegularExpression(pattern));
     return box;
 }
 

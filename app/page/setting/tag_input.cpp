@@ -2,6 +2,7 @@
 
 #include "page/setting/setting_form.h"
 #include "model/decimal_text.h"
+#include "widget/dropped_chars.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/text_entry_panel.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -44,6 +44,7 @@ TagInput::TagInput(OnConfirm onConfirm, QWidget *parent) : QWidget(parent), _onC
     _name->setObjectName(QStringLiteral("tagNameBox"));
     _name->setPlaceholderText(QStringLiteral("输入4个字以内的标签"));
     _name->setMaxLength(kNameMaxLength);
+    DroppedChars::apply(_name);
     _name->setFont(Theme::font(14));
     _name->setFixedHeight(35);
     _name->setStyleSheet(TextEntryPanel::boxStyle());
@@ -51,8 +52,7 @@ TagInput::TagInput(OnConfirm onConfirm, QWidget *parent) : QWidget(parent), _onC
     grid->addWidget(Theme::label(QStringLiteral("必选数量：")), 1, 0, Qt::AlignRight);
     _count = new SettingBox(QStringLiteral("不填数量表示不限制"), QStringLiteral("张"), kCountMaxLength);
     _count->edit()->setObjectName(QStringLiteral("tagCountBox"));
-    _count->edit()->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,5}")),
-                                                                 _count->edit()));
+    DroppedChars::allowOnly(_count->edit(), QRegularExpression(QStringLiteral("\\d{0,5}")));
     grid->addWidget(_count, 1, 1);
     grid->setColumnStretch(1, 1);
     column->addLayout(grid);

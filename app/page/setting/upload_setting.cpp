@@ -1,8 +1,8 @@
 #include "page/setting/upload_setting.h"
 
-#include "model/json_reader.h"
 #include "widget/theme.h"
 #include "platform/key_value_store.h"
+#include "platform/stored_settings.h"
 #include "widget/my_drop_down_button.h"
 
 #include <QHBoxLayout>
@@ -11,7 +11,7 @@
 
 namespace vantrel {
 
-UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent)
+UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent), _current(StoredSettings::uploadsAtOnce().fallback())
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(40, 40, 40, 40);
@@ -35,32 +35,17 @@ UploadSetting::UploadSetting(QWidget *parent) : QWidget(parent)
     _redraw();
 }
 
-std::optional<int> UploadSetting::storedNumber(const KeyValueStore *store)
-{
-    if (!store)
-        return std::nullopt;
-    const nlohmann::ordered_json value = store->value(StoredKeys::taskNumSaveTime);
-    const std::optional<qint64> number = JsonReader::wholeNumberIn(value, 1, kMaximum);
-    if (!number)
-        return std::nullopt;
-    return int(*number);
-}
-
 void UploadSetting::initCurrent()
 {
-    if (const std::optional<int> stored = storedNumber(KeyValueStore::shared()))
-        _current = *stored;
+    _current = StoredSettings::uploadsAtOnce().value(KeyValueStore::shared());
     _redraw();
 }
 
 void UploadSetting::setCurrent(std::optional<int> number)
 {
-    _current = number && *number >= 1 && *number <= kMaximum ? *number : kDefault;
+    const NumberSetting &setting = StoredSettings::uploadsAtOnce();
+    _current = setting.store(KeyValueStore::shared(), number.value_or(setting.fallback()));
     _redraw();
-    if (KeyValueStore *store = KeyValueStore::shared()) {
-        store->setValue(StoredKeys::taskNumSaveTime, _current);
-        store->save();
-    }
 }
 
 void UploadSetting::showEvent(QShowEvent *event)
@@ -73,7 +58,8 @@ void UploadSetting::_redraw()
 {
     // The menu marks the current number, so it is made anew with it.
     QList<MenuFlyoutItem> items;
-    for (int n = 1; n <= kMaximum; ++n) {
+    const NumberSetting &setting = StoredSettings::uploadsAtOnce();
+    for (int n = setting.low(); n <= setting.high(); ++n) {
         MenuFlyoutItem item = MenuFlyoutItem::entry(QString::number(n), [this, n] { setCurrent(n); });
         item.selected = n == _current;
         items.append(item);

@@ -131,7 +131,7 @@ void VersionDialog::_rebuild()
     const HomeController *home = HomeController::find();
     const std::optional<Version> latest = home ? home->version() : std::nullopt;
     _runningName->setText(QStringLiteral("当前版本v") + VersionCheck::runningName(KeyValueStore::shared()));
-    if (VersionCheck::isNewer(VersionCheck::runningBuild(KeyValueStore::shared()), latest)) {
+    if (home && home->hasNewerVersion()) {
         _newName->setText(QStringLiteral("Vantrel v") + latest->versionName);
         _newDesc->setText(latest->desc);
         _downUrl = latest->downUrl;

@@ -4,6 +4,7 @@
 #include "iconfont/icon_font.h"
 #include "platform/overlay_host.h"
 #include "utils/image/local_thumb_loader.h"
+#include "widget/dropped_chars.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
 #include "widget/container_with_more.h"
@@ -174,6 +175,7 @@ GroupEditDialog::GroupEditDialog(const PhotoGroup *group, std::optional<int> cou
     _box->setObjectName(QStringLiteral("groupNameBox"));
     _box->setPlaceholderText(QStringLiteral("输入分组名称"));
     _box->setMaxLength(kSplitterNameMax);
+    DroppedChars::apply(_box);
     _box->setFixedHeight(38);
     _box->setStyleSheet(TextEntryPanel::boxStyle());
     // The empty box shows its whole question: the text, the sheet's padding

@@ -1,5 +1,6 @@
 #include "page/tools/local_select_setting_dialog.h"
 
+#include "widget/dropped_chars.h"
 #include "widget/toggle_switch.h"
 #include "page/setting/tag_input.h"
 #include "page/tools/local_tool_page.h"
@@ -178,6 +179,7 @@ LocalTagInput::LocalTagInput(Callback callback, QWidget *parent) : QWidget(paren
     _box->setObjectName(QStringLiteral("localTagBox"));
     _box->setPlaceholderText(QStringLiteral("输入4字以内的标签"));
     _box->setMaxLength(20);
+    DroppedChars::apply(_box);
     TagInput::keepTypedName(_box); // holds no more than the four characters a tag keeps
     _box->setFont(Theme::font(14));
     _box->setFixedHeight(35);

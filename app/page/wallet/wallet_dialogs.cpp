@@ -4,6 +4,7 @@
 #include "controller/wallet/order_money_actions.h"
 #include "controller/wallet/wallet_controller.h"
 #include "iconfont/icon_font.h"
+#include "widget/dropped_chars.h"
 #include "widget/wallet_widgets.h"
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
@@ -701,6 +702,7 @@ DialogHandle BindAlipayAccountDialog::open(
         edit->setPlaceholderText(hint);
         edit->setMaxLength(30);
         edit->setFixedHeight(36);
+        DroppedChars::apply(edit);
         column->addWidget(edit);
         column->addSpacing(6);
         return edit;

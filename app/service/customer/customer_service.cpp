@@ -88,7 +88,7 @@ void CustomerService::searchList(qint64 offset, const CustomerSearchDTO &criteri
         const auto list = r.optList<Customer>("list");
         if (!list)
             throw RecordError("list", "required");
-        return SearchPage{r.integerOr("total", 0), *list};
+        return SearchPage{r.count("total"), *list};
     };
     getData(QStringLiteral("/customer/search"), customerSearchQuery(offset, criteria), context,
             ServiceRules::rawOr<SearchPage>(reader, SearchPage{0, {}}, std::move(done)));
