@@ -163,8 +163,9 @@ TEST_F(WriteRunnerTest, EachAnswerComesToItsEndingWithOneBarAndTheTouchedEvents)
         EXPECT_EQ(bars.size(), c.bars) << c.name;
         EXPECT_EQ(warnings.size(), c.warnings) << c.name;
         EXPECT_EQ(events, c.touched ? 1 : 0) << c.name;
-        if (c.touched)
+        if (c.touched) {
             EXPECT_EQ(heardBeforeEvent, 1) << c.name << ": the caller hears first, then the screens read again";
+        }
     }
 }
 
