@@ -52,7 +52,7 @@ inline bool xlsxNameChar(char c)
 }
 
 // The first `literal` of `n` bytes in [from, to), or null.
-const char *xlsxFind(const char *from, const char *to, const char *literal, size_t n)
+[[maybe_unused]] const char *xlsxFind(const char *from, const char *to, const char *literal, size_t n)
 {
     while (size_t(to - from) >= n) {
         const char *hit = static_cast<const char *>(memchr(from, literal[0], size_t(to - from) - n + 1));
