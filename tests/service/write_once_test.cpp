@@ -198,6 +198,7 @@ TEST_F(WriteOnceTest, HttpBaseEndsALostWriteAsATimeOutOfThatAttempt)
     }
 }
 
+// The money, team and merchant writes: tests/service/account_lost_writes_test.cpp.
 TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
 {
     signInAsMain();
@@ -233,14 +234,6 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
          [](QObject *c, auto report) {
              ProjectGroupService().create("毕业照", 1, {2}, std::nullopt, c,
                                           reportStatus<std::optional<ProjectGroup>>(report));
-         }},
-        {"/staff/create",
-         [](QObject *c, auto report) {
-             StaffService().create("13800000001", "小李", "1", "86", c, reportStatus<std::optional<Staff>>(report));
-         }},
-        {"/role/create",
-         [](QObject *c, auto report) {
-             RoleService().create("修图", "1,2", "", c, reportStatus<std::optional<Role>>(report));
          }},
         {"/auth/submit",
          [](QObject *c, auto report) {
