@@ -4,6 +4,7 @@
 // check, is told as unknown.
 #include "support/service_fixture.h"
 
+#include "service/project_order_service.h"
 #include "service/role_service.h"
 #include "service/staff_service.h"
 
@@ -31,6 +32,11 @@ TEST_F(AccountLostWritesTest, AWriteWhoseAnswerIsLostIsSentOnceAndEndsAsTheReadT
         Start start;
         WriteEnding ending;
     } rows[] = {
+        {"/project/order/withdraw",
+         [&](QObject *c, auto report) { ProjectOrderService().withdraw("O-1", 1, c, ended(report)); },
+         WriteEnding::StillUnknown},
+        {"/project/order/refund", [&](QObject *c, auto report) { ProjectOrderService().refund("O-1", c, ended(report)); },
+         WriteEnding::StillUnknown},
         {"/staff/create",
          [&](QObject *c, auto report) { StaffService().create("13800000001", "小李", "1", "86", c, ended(report)); },
          WriteEnding::NotArrived},

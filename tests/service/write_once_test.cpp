@@ -209,10 +209,6 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
         Start start;
         int warnings = 1; // the customer editor tells the outcome itself
     } rows[] = {
-        {"/project/order/withdraw",
-         [](QObject *c, auto report) { ProjectOrderService().withdraw("O-1", 1, c, reportStatus<bool>(report)); }},
-        {"/project/order/refund",
-         [](QObject *c, auto report) { ProjectOrderService().refund("O-1", c, reportStatus<bool>(report)); }},
         {"/reservation/order/refund",
          [](QObject *c, auto report) { ReservationService().refund(3, true, c, reportStatus<bool>(report)); }},
         {"/customer/create",
