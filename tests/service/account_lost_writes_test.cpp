@@ -4,6 +4,7 @@
 // check, is told as unknown.
 #include "support/service_fixture.h"
 
+#include "service/auth_service.h"
 #include "service/project_order_service.h"
 #include "service/role_service.h"
 #include "service/staff_service.h"
@@ -41,6 +42,8 @@ TEST_F(AccountLostWritesTest, AWriteWhoseAnswerIsLostIsSentOnceAndEndsAsTheReadT
          [&](QObject *c, auto report) { StaffService().create("13800000001", "小李", "1", "86", c, ended(report)); },
          WriteEnding::NotArrived},
         {"/role/create", [&](QObject *c, auto report) { RoleService().create("修图", "1,2", "", c, ended(report)); },
+         WriteEnding::NotArrived},
+        {"/auth/submit", [&](QObject *c, auto report) { AuthService().submit("A-1", c, ended(report)); },
          WriteEnding::NotArrived},
     };
     for (const auto &row : rows) {

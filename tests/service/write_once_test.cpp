@@ -231,10 +231,6 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
              ProjectGroupService().create("毕业照", 1, {2}, std::nullopt, c,
                                           reportStatus<std::optional<ProjectGroup>>(report));
          }},
-        {"/auth/submit",
-         [](QObject *c, auto report) {
-             AuthService().submit("A-1", c, reportStatus<std::optional<AuthApplyment>>(report));
-         }},
         // Plain writes.
         {"/project/rename",
          [](QObject *c, auto report) {
