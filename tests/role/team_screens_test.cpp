@@ -518,6 +518,8 @@ TEST_F(TeamEditorTest, ARoleSavedWithItsAnswerLostIsNeverToldFailedNorMadeTwice)
                    == 1;
         }));
         EXPECT_TRUE(showsText(pane, c.title));
+        if (c.readFails)
+            shoot(QStringLiteral("role-saved-answer-lost"));
         delete pane;
         pane = nullptr;
     }

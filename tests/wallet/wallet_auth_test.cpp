@@ -315,6 +315,7 @@ TEST_F(AuthFlowTest, SavesKeepTypingAndMakeOneApplication)
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_TRUE(bars.isEmpty());
     EXPECT_EQ(notice(), AuthController::unsavedText());
+    shoot(QStringLiteral("auth-save-answer-lost"), false);
     bool saved = false;
     auth->saveApplyment([&](WriteEnding ending) { saved = ending == WriteEnding::Done; });
     ASSERT_TRUE(waitFor([&] { return saved; }));
