@@ -107,12 +107,11 @@ public:
     {
         QObject context;
         QEventLoop loop;
-        LoginService().getCode(number, QStringLiteral("86"), &context,
-                               [&](const Result<Json> &, const CallStatus &status) {
-                                   if (!status.ok())
-                                       *failure = QStringLiteral("no code: ") + status.message;
-                                   loop.quit();
-                               });
+        LoginService().getCode(number, QStringLiteral("86"), &context, [&](const Written<NoData> &written) {
+            if (written.ending != WriteEnding::Done)
+                *failure = QStringLiteral("no code: ") + written.status.message;
+            loop.quit();
+        });
         loop.exec();
         if (!failure->isEmpty())
             return std::nullopt;
@@ -122,14 +121,13 @@ public:
             return std::nullopt;
         }
         std::optional<Photog> account;
-        LoginService().loginByCode(number, code, QStringLiteral("86"), &context,
-                                   [&](const Result<Photog> &result, const CallStatus &status) {
-                                       if (status.ok() && result.data)
-                                           account = *result.data;
-                                       else
-                                           *failure = QStringLiteral("sign-in refused: ") + status.message;
-                                       loop.quit();
-                                   });
+        LoginService().loginByCode(number, code, QStringLiteral("86"), &context, [&](const Written<Photog> &written) {
+            if (written.ending == WriteEnding::Done && written.value)
+                account = *written.value;
+            else
+                *failure = QStringLiteral("sign-in refused: ") + written.status.message;
+            loop.quit();
+        });
         loop.exec();
         return account;
     }

@@ -20,48 +20,53 @@ Json signInForm(std::optional<qint64> gid, const QString &mobileNum, std::option
     return form.take();
 }
 
-// The data of a code request is not looked at, whatever it holds.
-Json ignored(const Json &)
+// A code request and a sign-in: the form shows its own busy sign, a
+// refusal is the backend's message alone.
+Write loginServiceWrite(const char *path, const QString &unknown)
 {
-    return Json();
+    return Write::post(QString::fromLatin1(path), {})
+        .shows(Write::Shows::OwnBusySign)
+        .unknownSays(unknown)
+        .refusalTitled(QString());
 }
+
+const Write &kLoginCodeGet = declareWrite(loginServiceWrite("/login/code/get", LoginService::codeMaybeSentText()));
+const Write &kLoginStaffCodeGet =
+    declareWrite(loginServiceWrite("/login/staff/code/get", LoginService::codeMaybeSentText()));
+const Write &kLoginCode = declareWrite(loginServiceWrite("/login/code", LoginService::signInUnknownText()));
+const Write &kLoginStaffCode = declareWrite(loginServiceWrite("/login/staff/code", LoginService::signInUnknownText()));
 
 } // namespace
 
 void LoginService::getCode(const QString &mobileNum, const QString &prefix, QObject *context,
-                           Done<Result<Json>> done) const
+                           WriteDone<> done) const
 {
-    postData(QStringLiteral("/login/code/get"), signInForm({}, mobileNum, {}, prefix), context,
-             ServiceRules::result<Json>(&ignored, std::move(done)));
+    write(kLoginCodeGet, signInForm({}, mobileNum, {}, prefix), context, std::move(done));
 }
 
 void LoginService::getStaffCode(const QString &mobileNum, const QString &prefix, QObject *context,
-                                Done<Result<Json>> done) const
+                                WriteDone<> done) const
 {
-    postData(QStringLiteral("/login/staff/code/get"), signInForm({}, mobileNum, {}, prefix), context,
-             ServiceRules::result<Json>(&ignored, std::move(done)));
+    write(kLoginStaffCodeGet, signInForm({}, mobileNum, {}, prefix), context, std::move(done));
 }
 
 void LoginService::loginByCode(const QString &mobileNum, const QString &code, const QString &prefix,
-                               QObject *context, Done<Result<Photog>> done) const
+                               QObject *context, WriteDone<Photog> done) const
 {
-    postData(QStringLiteral("/login/code"), signInForm({}, mobileNum, code, prefix), context,
-             ServiceRules::result<Photog>(std::move(done)));
+    write<Photog>(kLoginCode, signInForm({}, mobileNum, code, prefix), context, std::move(done));
 }
 
 void LoginService::getPhotogByStaff(const QString &mobileNum, const QString &code, const QString &prefix,
                                     QObject *context, Done<Result<QList<PhotogSimple>>> done) const
 {
-    postData(QStringLiteral("/login/list"), signInForm({}, mobileNum, code, prefix), context,
-             ServiceRules::result<QList<PhotogSimple>>(AnswerReader::list<PhotogSimple>(), std::move(done)),
-             {.readsOnly = true});
+    postRead(QStringLiteral("/login/list"), signInForm({}, mobileNum, code, prefix), context,
+             ServiceRules::result<QList<PhotogSimple>>(AnswerReader::list<PhotogSimple>(), std::move(done)));
 }
 
 void LoginService::loginStaffByCode(qint64 gid, const QString &mobileNum, const QString &code,
-                                    const QString &prefix, QObject *context, Done<Result<Photog>> done) const
+                                    const QString &prefix, QObject *context, WriteDone<Photog> done) const
 {
-    postData(QStringLiteral("/login/staff/code"), signInForm(gid, mobileNum, code, prefix), context,
-             ServiceRules::result<Photog>(std::move(done)));
+    write<Photog>(kLoginStaffCode, signInForm(gid, mobileNum, code, prefix), context, std::move(done));
 }
 
 void LoginService::getMobileNumPrefixList(QObject *context, Done<QList<MobileNumPrefix>> done) const

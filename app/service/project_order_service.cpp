@@ -2,7 +2,6 @@
 
 #include "model/json_reader.h"
 #include "model/json_writer.h"
-#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -24,15 +23,23 @@ Json projectOrderListBody(qint64 pageNum, qint64 size, const ProjectOrderService
         .take();
 }
 
+// No read tells one order's state: an unknown outcome is told as such, and
+// the lists and figures that show it read again on "photogUpdated".
+const Write &kProjectOrderWithdraw =
+    declareWrite(Write::post(QStringLiteral("/project/order/withdraw"), {Events::photogUpdated})
+                     .refusalTitled(QStringLiteral("提现失败：")));
+const Write &kProjectOrderRefund =
+    declareWrite(Write::post(QStringLiteral("/project/order/refund"), {Events::photogUpdated})
+                     .refusalTitled(QStringLiteral("退款失败：")));
+
 } // namespace
 
 void ProjectOrderService::getList(qint64 pageNum, qint64 size, const Filter &filter, QObject *context,
                                   Done<Json> done) const
 {
-    postData(QStringLiteral("/project/order/list"), projectOrderListBody(pageNum, size, filter), context,
+    postRead(QStringLiteral("/project/order/list"), projectOrderListBody(pageNum, size, filter), context,
              ServiceRules::rawOr<Json>(AnswerReader::object(), Json{{"total", 0}, {"list", Json::array()}},
-                                       std::move(done)),
-             {.readsOnly = true});
+                                       std::move(done)));
 }
 
 void ProjectOrderService::getExportList(qint64 size, const Filter &filter, QObject *context,
@@ -47,19 +54,19 @@ void ProjectOrderService::getExportList(qint64 size, const Filter &filter, QObje
             return true;
         });
         done(read.status.ok() ? std::move(answer) : nullptr, read.status);
-    }, {.readsOnly = true});
+    });
 }
 
 void ProjectOrderService::getListByProject(qint64 pid, QObject *context, Done<QList<ProjectOrder>> done) const
 {
-    postData(QStringLiteral("/project/order/list/pid"), JsonWriter().add("pid", pid).take(), context,
-             ServiceRules::list<ProjectOrder>(std::move(done)), {.readsOnly = true});
+    postRead(QStringLiteral("/project/order/list/pid"), JsonWriter().add("pid", pid).take(), context,
+             ServiceRules::list<ProjectOrder>(std::move(done)));
 }
 
 void ProjectOrderService::getListByGroup(qint64 pgid, QObject *context, Done<QList<ProjectOrder>> done) const
 {
-    postData(QStringLiteral("/project/order/list/group"), JsonWriter().add("pgid", pgid).take(), context,
-             ServiceRules::list<ProjectOrder>(std::move(done)), {.readsOnly = true});
+    postRead(QStringLiteral("/project/order/list/group"), JsonWriter().add("pgid", pgid).take(), context,
+             ServiceRules::list<ProjectOrder>(std::move(done)));
 }
 
 void ProjectOrderService::sumToday(QObject *context, Done<qint64> done) const
@@ -77,17 +84,15 @@ void ProjectOrderService::preWithdraw(const QString &orderId, QObject *context, 
             ServiceRules::raw<Json>(AnswerReader::object(), std::move(done)));
 }
 
-void ProjectOrderService::withdraw(const QString &orderId, qint64 payWay, QObject *context, Done<bool> done) const
+void ProjectOrderService::withdraw(const QString &orderId, qint64 payWay, QObject *context, WriteDone<> done) const
 {
-    postData(QStringLiteral("/project/order/withdraw"),
-             JsonWriter().add("orderId", orderId).add("payWay", payWay).take(), context,
-             ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("提现失败："))), CallForms::once());
+    write(kProjectOrderWithdraw, JsonWriter().add("orderId", orderId).add("payWay", payWay).take(), context,
+          std::move(done));
 }
 
-void ProjectOrderService::refund(const QString &orderId, QObject *context, Done<bool> done) const
+void ProjectOrderService::refund(const QString &orderId, QObject *context, WriteDone<> done) const
 {
-    postData(QStringLiteral("/project/order/refund"), JsonWriter().add("orderId", orderId).take(), context,
-             ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("退款失败："))), CallForms::once());
+    write(kProjectOrderRefund, JsonWriter().add("orderId", orderId).take(), context, std::move(done));
 }
 
 } // namespace vantrel

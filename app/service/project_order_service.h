@@ -38,10 +38,11 @@ public:
     void sumToday(QObject *context, Done<qint64> done) const;
     // The withdrawal pre-check; no value when the call fails.
     void preWithdraw(const QString &orderId, QObject *context, Done<std::optional<Json>> done) const;
-    // Moves money: not repeated after a time-out. Bar "提现失败：".
-    void withdraw(const QString &orderId, qint64 payWay, QObject *context, Done<bool> done) const;
-    // Moves money: not repeated after a time-out. Bar "退款失败：".
-    void refund(const QString &orderId, QObject *context, Done<bool> done) const;
+    // Money writes (write.h), announcing "photogUpdated" (the balances and
+    // today's income) once they have ended. Bar "提现失败：".
+    void withdraw(const QString &orderId, qint64 payWay, QObject *context, WriteDone<> done) const;
+    // Bar "退款失败：".
+    void refund(const QString &orderId, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -20,12 +20,14 @@ public:
     void getList(QObject *context, Done<QList<Role>> done) const;
     void getListByStaff(qint64 sid, QObject *context, Done<QList<Role>> done) const;
     void getPermissionList(qint64 rid, QObject *context, Done<QList<Permission>> done) const;
-    // Creates a role: not repeated after a time-out.
+    // Writes (write.h): a create is known by its title and looked for, with
+    // its permissions, in a fresh read; a change is checked the same way; a
+    // delete of a role already gone is done.
     void create(const QString &title, const QString &permissionIds, const QString &desc, QObject *context,
-                Done<std::optional<Role>> done) const;
+                WriteDone<Role> done) const;
     void update(qint64 rid, const QString &title, const QString &permissionIds, const QString &desc,
-                QObject *context, Done<std::optional<Role>> done) const;
-    void remove(qint64 rid, QObject *context, Done<bool> done) const;
+                QObject *context, WriteDone<Role> done) const;
+    void remove(qint64 rid, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

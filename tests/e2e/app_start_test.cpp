@@ -66,6 +66,7 @@
 #include "service/error_bar.h"
 #include "service/photo_draft_service.h"
 #include "service/role_service.h"
+#include "service/write_runner.h"
 #include "widget/info_bar.h"
 #include "fault.h"
 #include "widget/message_dialog.h"
@@ -446,11 +447,16 @@ TEST_F(AppStartTest, FailedCallsShowTheirBarOnTheShownPage)
     };
     const QList<Case> cases = {
         {"a write the backend could not do", "/role/delete", Fault::bodyCode("9999", "系统繁忙"),
-         [](QObject *context, Done<bool> done) { RoleService().remove(1, context, std::move(done)); },
+         [](QObject *context, Done<bool> done) {
+             RoleService().remove(1, context, [done](const Written<NoData> &w) { done(carriedOut(w.ending), w.status); });
+         },
          QStringLiteral("删除失败："), QStringLiteral("系统繁忙"), InfoBarSeverity::error},
         {"a write whose answer was a server error", "/role/delete", Fault::httpStatus(503),
-         [](QObject *context, Done<bool> done) { RoleService().remove(1, context, std::move(done)); },
-         QString(), CallStatus::unknownMessage(), InfoBarSeverity::warning},
+         [](QObject *context, Done<bool> done) {
+             RoleService().remove(1, context, [done](const Written<NoData> &w) { done(carriedOut(w.ending), w.status); });
+         },
+         // No screen that shows roles is open: nothing is read again.
+         QString(), WriteRunner::unknownNoReadMessage(), InfoBarSeverity::warning},
         {"a write with nothing to do", "/photo/draft/check/all", Fault::bodyCode("0000"),
          [](QObject *context, Done<bool> done) { PhotoDraftService().checkAll(1, context, std::move(done)); },
          QString(), QStringLiteral("没有可勾选的照片"), InfoBarSeverity::warning},

@@ -6,6 +6,7 @@
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "platform/router.h"
+#include "service/error_bar.h"
 #include "widget/info_bar.h"
 #include "widget/view_util.h"
 
@@ -27,6 +28,16 @@ void LoginFixture::SetUp()
     if (HasFatalFailure())
         return;
     Theme::apply(qApp);
+    // The writes' bars show on the page in view, as the application shows
+    // them (and are kept in `bars` and `warnings` too).
+    ErrorBar::setHook([this](const QString &title, const QString &content) {
+        bars.append({title, content});
+        ViewUtil::showGlobalInfoBar(title, content, InfoBarSeverity::error);
+    });
+    ErrorBar::setWarningHook([this](const QString &content) {
+        warnings.append(content);
+        ViewUtil::showGlobalInfoBar({}, content, InfoBarSeverity::warning);
+    });
     _services = std::make_unique<PlatformServices>();
     auto browser = std::make_unique<FakeUrlOpener>();
     _browser = browser.get();

@@ -9,6 +9,7 @@
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "service/api_session.h"
+#include "service/login_service.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
 #include "widget/flyout/menu_flyout.h"
@@ -81,6 +82,29 @@ TEST_F(LoginFormTest, FailedCodeRequestShowsTheMessageAndStartsNoCountdown)
     EXPECT_FALSE(controller()->isCountdownTimerActive());
     EXPECT_EQ(form()->codeButton()->text(), QStringLiteral("获取验证码"));
     EXPECT_EQ(infoBars(), QStringList{QStringLiteral("|发送太频繁")});
+}
+
+// The stand-in texts the code and the answer is lost: a code may be on its
+// way, so the countdown starts (a new request would void it) and the page
+// says so in the code's own words; no "失败", no wait of its own.
+TEST_F(LoginFormTest, ACodeWhoseAnswerWasLostStartsTheCountdownAndSaysItMayHaveBeenSent)
+{
+    faults().add(QStringLiteral("/login/code/get"), Fault::afterApplying(Fault::closeConnection()));
+    openLoginPage();
+    tickAgreement();
+    typeNumber(kNumber);
+    clearInfoBars();
+    QTest::mouseClick(form()->codeButton(), Qt::LeftButton);
+    EXPECT_EQ(form()->codeButton()->text(), QStringLiteral("发送中")) << "the button is the busy sign";
+    EXPECT_EQ(topDialog(), nullptr) << "no loading dialog over the form";
+    ASSERT_TRUE(waitFor([this] { return !controller()->isSendingCode(); }));
+    EXPECT_TRUE(controller()->isCountingDown());
+    EXPECT_TRUE(controller()->isCountdownTimerActive());
+    EXPECT_EQ(form()->codeButton()->text(), QStringLiteral("60秒后获取"));
+    EXPECT_EQ(infoBars(), QStringList{QStringLiteral("|") + LoginService::codeMaybeSentText()});
+    EXPECT_EQ(QApplication::focusWidget(), form()->codeBox());
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/login/code/get")).size(), 1);
+    EXPECT_FALSE(textedCode(kNumber).isEmpty()) << "the code the user receives";
 }
 
 TEST_F(LoginFormTest, CodeRequestAsksForConsentFirst)

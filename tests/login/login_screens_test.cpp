@@ -7,6 +7,8 @@
 #include "page/login/select_photog_account_dialog.h"
 #include "widget/dialog_panel.h"
 
+#include "fault.h"
+
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -58,6 +60,20 @@ TEST_F(LoginScreensTest, StaffTabWithCountdownAndTickedAgreement)
     clickCodeButton();
     ASSERT_TRUE(controller()->isCountingDown());
     shot(QStringLiteral("login_page_staff_counting"));
+}
+
+// The code's answer lost: the countdown runs and the page says a code may
+// have been sent.
+TEST_F(LoginScreensTest, CodeWhoseAnswerWasLost)
+{
+    faults().add(QStringLiteral("/login/code/get"), Fault::afterApplying(Fault::closeConnection()));
+    openLoginPage();
+    tickAgreement();
+    typeNumber(QStringLiteral("13800000000"));
+    clickCodeButton();
+    ASSERT_TRUE(controller()->isCountingDown());
+    ASSERT_FALSE(infoBars().isEmpty());
+    shot(QStringLiteral("login_page_code_answer_lost"));
 }
 
 TEST_F(LoginScreensTest, StudioChoiceAndAgreementDialogs)

@@ -8,9 +8,11 @@
 #include "platform/key_value_store.h"
 #include "platform/router.h"
 #include "service/api_session.h"
+#include "service/login_service.h"
 #include "widget/progress_ring.h"
 
 #include "account_store.h"
+#include "fault.h"
 #include "demo_data.h"
 
 #include <QFile>
@@ -192,6 +194,38 @@ TEST_F(SignInTest, WrongCodeEmptiesTheCodeBoxAndShowsTheBackendsMessage)
         EXPECT_TRUE(storedAccount().is_null());
         EXPECT_EQ(router()->currentName(), QStringLiteral("login"));
     }
+}
+
+// A sign-in whose answer is lost after the backend signed the number in:
+// no account arrived, so the page stays, keeps the code for one more try,
+// says so in its own words, and lets a new code be asked for at once.
+TEST_F(SignInTest, ASignInWhoseAnswerWasLostStaysWithTheCodeAndOffersANewOne)
+{
+    const QString number = QString::fromLatin1(DemoData::studioMobile);
+    prepare(LoginController::mainAccount, number);
+    const QString code = textedCode(number);
+    faults().add(QStringLiteral("/login/code"), Fault::afterApplying(Fault::closeConnection()));
+    clearInfoBars();
+    clickSignIn();
+    ASSERT_TRUE(waitFor([this] { return !controller()->isLoggingIn(); }));
+    EXPECT_EQ(router()->currentName(), QStringLiteral("login"));
+    EXPECT_TRUE(storedAccount().is_null());
+    EXPECT_EQ(form()->codeBox()->text(), code);
+    EXPECT_EQ(infoBars(), QStringList{QStringLiteral("|") + LoginService::signInUnknownText()});
+    EXPECT_FALSE(controller()->isCountingDown());
+    EXPECT_EQ(form()->codeButton()->text(), QStringLiteral("获取验证码"));
+
+    // The code was used up by the sign-in that was lost: the backend says so,
+    // and a new code signs in.
+    clickSignIn();
+    ASSERT_TRUE(waitFor([this] { return !controller()->isLoggingIn(); }));
+    EXPECT_TRUE(infoBars().contains(QStringLiteral("|请先获取验证码")));
+    clickCodeButton();
+    ASSERT_TRUE(controller()->isCountingDown());
+    typeCode(textedCode(number));
+    clickSignIn();
+    EXPECT_TRUE(reachedHome());
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/login/code")).size(), 3);
 }
 
 TEST_F(SignInTest, AccountThatCannotBeStoredIsNoSignIn)

@@ -432,7 +432,7 @@ TEST_F(PlanBindTest, WithdrawChangesTheRowOnlyOnTrue)
     settle();
     EXPECT_EQ(orders->orders()[row].statusWithdraw, 0) << "refused: unchanged";
     EXPECT_TRUE(orders->withdrawButton(row)->isEnabled()) << "pressable again after a refusal";
-    EXPECT_EQ(photog.count, 0);
+    EXPECT_EQ(photog.count, 1) << "the figures are read again after any answer";
 
     // From the order's details, with the pay way it answers.
     orders->showInfo(row);
@@ -443,7 +443,7 @@ TEST_F(PlanBindTest, WithdrawChangesTheRowOnlyOnTrue)
     const LoggedRequest sent = lastRequest(QStringLiteral("/project/order/withdraw"));
     EXPECT_EQ(fieldOf(sent, QStringLiteral("orderId")), orders->orders()[row].id);
     EXPECT_EQ(fieldOf(sent, QStringLiteral("payWay")), QStringLiteral("2"));
-    EXPECT_EQ(photog.count, 1);
+    EXPECT_EQ(photog.count, 2);
     EXPECT_EQ(orders->withdrawButton(row)->text(), QStringLiteral("已提现"));
     EXPECT_FALSE(orders->withdrawButton(row)->isEnabled());
     EXPECT_EQ(requestsTo(QStringLiteral("/project/order/withdraw")), 2);

@@ -14,6 +14,8 @@
 #include "platform/registry.h"
 #include "qiniu/base/storage/storage.h"
 #include "service/base_service.h"
+#include "service/write_outcome.h"
+#include "service/write_runner.h"
 #include "widget/common_dialog.h"
 #include "widget/info_bar.h"
 #include "widget/loading_dialog.h"
@@ -443,6 +445,84 @@ TEST_F(TeamEditorTest, NewRoleChecksThenStaysOpenOnARefusal)
                            [](const Role &r) { return r.title == QStringLiteral("化妆助理"); });
     }));
     EXPECT_EQ(pane->cardCount(), int(pane->controller()->roleList().size()) + 1);
+}
+
+// A role saved while its answer is lost after the backend stored it: no
+// "失败" for what was done, the editor closes once a fresh read finds the role,
+// and when even that read fails the editor stays as typed and its second
+// 保存 looks first: one role, never two.
+TEST_F(TeamEditorTest, ARoleSavedWithItsAnswerLostIsNeverToldFailedNorMadeTwice)
+{
+    signInWith(mainSession());
+    const auto rolesTitled = [this](const QString &title) {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM roles WHERE title = ?"), {title})
+            ->toInt();
+    };
+    const auto noFailureShown = [this] {
+        for (const QString &bar : takeBars())
+            if (bar.contains(QStringLiteral("失败")))
+                return false;
+        return bars.isEmpty();
+    };
+    const struct
+    {
+        const char *name;
+        QString role;      // empty: a new one
+        QString title;     // typed
+        bool readFails;    // the read after the lost answer fails too
+    } cases[] = {
+        {"a new role, found by the read", QString(), QStringLiteral("化妆主管"), false},
+        {"a new role, the read failing too", QString(), QStringLiteral("灯光助理"), true},
+        {"a changed role, found by the read", QStringLiteral("摄像师"), QStringLiteral("摄像组长"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        settle();
+        bars.clear();
+        warnings.clear();
+        takeBars();
+        EditRoleDialog *editor = openEditor(c.role);
+        ASSERT_NE(editor, nullptr);
+        pane->resize(page->size());
+        pane->show();
+        editor->nameBox()->setText(c.title);
+        if (editor->selectedIds().isEmpty())
+            clickBox(editor, group(editor, QStringLiteral("档期管理")));
+        const QString path = c.role.isEmpty() ? QStringLiteral("/role/create") : QStringLiteral("/role/update");
+        faults().add(path, Fault::afterApplying(Fault::closeConnection()));
+        if (c.readFails)
+            faults().add(QStringLiteral("/role/list"), Fault::httpStatus(503));
+        requestLog().clear();
+        editor->save();
+        if (c.readFails) {
+            // Still not known: the editor stays as typed, to be pressed again.
+            ASSERT_TRUE(waitFor([&] { return !warnings.isEmpty() && editor->saveButton()->isEnabled(); }));
+            settle();
+            EXPECT_EQ(topBody<EditRoleDialog>(), editor);
+            EXPECT_EQ(editor->nameBox()->text(), c.title);
+            EXPECT_TRUE(noFailureShown());
+            editor->save();
+        }
+        ASSERT_TRUE(waitFor([&] { return topBody<EditRoleDialog>() == nullptr; })) << "the editor closes";
+        settle();
+        EXPECT_TRUE(noFailureShown());
+        // Told as unknown, then as found; never as failed.
+        EXPECT_TRUE(warnings.contains(c.readFails ? WriteOutcome::stillUnknownMessage() : WriteRunner::settledMessage()))
+            << warnings.join('|').toStdString();
+        EXPECT_EQ(requestLog().forPath(path).size(), 1) << "sent once";
+        EXPECT_EQ(rolesTitled(c.title), 1);
+        // The pane shows it once, read again.
+        ASSERT_TRUE(waitFor([&] {
+            return std::count_if(pane->controller()->roleList().cbegin(), pane->controller()->roleList().cend(),
+                                 [&](const Role &r) { return r.title == c.title; })
+                   == 1;
+        }));
+        EXPECT_TRUE(showsText(pane, c.title));
+        if (c.readFails)
+            shoot(QStringLiteral("role-saved-answer-lost"));
+        delete pane;
+        pane = nullptr;
+    }
 }
 
 // Roles set every holder's keys: a member who may only look at them gets

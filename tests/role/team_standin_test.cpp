@@ -1,5 +1,7 @@
 #include "team_fixture.h"
 
+#include "service/write_runner.h"
+
 #include "controller/main/permission_keys.h"
 #include "controller/role/role_controller.h"
 #include "controller/role/staff_writes.h"
@@ -250,7 +252,8 @@ TEST_F(TeamStandInTest, ChangedMembersAreToldOnTheirLinks)
 }
 
 // Team writes whose answer was lost after the stand-in carried them out: each
-// ends as done, with what the backend holds, and a second try makes no twin.
+// ends as carried out, settled by what the backend holds, and a second try
+// makes no twin.
 TEST_F(TeamStandInTest, WritesOfUnknownOutcomeAnswerByWhatTheTeamHolds)
 {
     signInWith(mainSession());
@@ -260,59 +263,67 @@ TEST_F(TeamStandInTest, WritesOfUnknownOutcomeAnswerByWhatTheTeamHolds)
         QSqlQuery q = standIn().database().exec(sql);
         return q.next() ? q.value(0).toInt() : -1;
     };
+    const auto lostAfterApplying = [this](const char *path) {
+        faults().add(QString::fromLatin1(path), Fault::afterApplying(Fault::closeConnection()));
+    };
 
     // 新建角色 twice: the first found made, the second makes no twin.
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
-        faults().add(QStringLiteral("/role/create"), Fault::afterApplying(Fault::closeConnection()));
-        std::optional<std::optional<Role>> made;
+        lostAfterApplying("/role/create");
+        std::optional<WriteEnding> made;
         roles.get()->createRole(QStringLiteral("后期主管"), QString::number(permissionId(QStringLiteral("viewRole"))),
-                                QString(), roles.get(),
-                                [&](std::optional<Role> role, const CallStatus &) { made = role; });
+                                QString(), roles.get(), [&](const Written<Role> &w) { made = w.ending; });
         ASSERT_TRUE(waitFor([&] { return made.has_value(); }));
-        if (press == 0) {
-            ASSERT_TRUE(made->has_value());
-            EXPECT_EQ((*made)->title, QStringLiteral("后期主管"));
-        }
+        EXPECT_EQ(*made, WriteEnding::Settled);
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM roles WHERE title = '后期主管'")), 1);
     }
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage()));
+    EXPECT_TRUE(bars.isEmpty()) << "nothing carried out is told as failed";
     const qint64 retoucher = roleId(QStringLiteral("后期主管"));
     qint64 other = 0;
+    ASSERT_TRUE(waitFor([&] { return roles.get()->roleList().size() > 1; }));
     for (const Role &role : roles.get()->roleList())
         if (role.id != retoucher)
             other = role.id;
     ASSERT_NE(other, 0);
 
     // +新增成员: made, found by its number.
-    faults().add(QStringLiteral("/staff/create"), Fault::afterApplying(Fault::closeConnection()));
-    std::optional<std::optional<Staff>> member;
+    lostAfterApplying("/staff/create");
+    std::optional<WriteEnding> member;
     StaffWrites::save(std::nullopt, QStringLiteral("13612345678"), QStringLiteral("小周"), QString::number(retoucher),
-                      QStringLiteral("86"), [&](std::optional<Staff> staff, const CallStatus &) { member = staff; });
+                      QStringLiteral("86"), [&](const Written<Staff> &w) { member = w.ending; });
     ASSERT_TRUE(waitFor([&] { return member.has_value(); }));
-    ASSERT_TRUE(member->has_value());
+    EXPECT_EQ(*member, WriteEnding::Settled);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM staff WHERE mobile_num = '13612345678'")), 1);
-    const qint64 sid = (*member)->id;
+    const qint64 sid = memberId(QStringLiteral("13612345678"));
+    ASSERT_GT(sid, 0);
 
     // A role given, its answer lost: the role's members hold the member.
-    faults().add(QStringLiteral("/staff/role/add"), Fault::afterApplying(Fault::closeConnection()));
-    std::optional<bool> given;
+    lostAfterApplying("/staff/role/add");
+    std::optional<WriteEnding> given;
     Role role;
     role.id = other;
-    StaffWrites::addRole(sid, role, [&](bool ok, const CallStatus &) { given = ok; });
+    StaffWrites::addRole(sid, role, [&](const Written<NoData> &w) { given = w.ending; });
     ASSERT_TRUE(waitFor([&] { return given.has_value(); }));
-    EXPECT_TRUE(*given);
+    EXPECT_EQ(*given, WriteEnding::Settled);
 
-    // A delete, its answer lost, then "成员不存在" on the retry: both done.
+    // A delete, its answer lost, then again: both carried out, none "失败".
     for (int press = 0; press < 2; ++press) {
         SCOPED_TRACE(press);
-        faults().add(QStringLiteral("/staff/delete"), Fault::afterApplying(Fault::closeConnection()));
-        std::optional<bool> removed;
-        StaffWrites::remove(sid, [&](bool ok, const CallStatus &) { removed = ok; });
+        lostAfterApplying("/staff/delete");
+        std::optional<WriteEnding> removed;
+        StaffWrites::remove(sid, [&](const Written<NoData> &w) { removed = w.ending; });
         ASSERT_TRUE(waitFor([&] { return removed.has_value(); }));
-        EXPECT_TRUE(*removed);
+        EXPECT_TRUE(carriedOut(*removed));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM staff WHERE mobile_num = '13612345678'")), 0);
     }
+    // Answered at once, "成员不存在" is the member gone: done, not failed.
+    std::optional<WriteEnding> again;
+    StaffWrites::remove(sid, [&](const Written<NoData> &w) { again = w.ending; });
+    ASSERT_TRUE(waitFor([&] { return again.has_value(); }));
+    EXPECT_EQ(*again, WriteEnding::Settled);
+    EXPECT_TRUE(bars.isEmpty());
 }
 
 } // namespace

@@ -40,10 +40,10 @@ protected:
     AuthApplyment newDraft()
     {
         setLatestStatus(-1);
-        auto draft = call<std::optional<AuthApplyment>>(
-            [this](QObject *c, auto done) { AuthService().newApply(latestId(), c, done); });
-        EXPECT_TRUE(draft.value && *draft.value);
-        return draft.value && *draft.value ? **draft.value : AuthApplyment{};
+        auto draft =
+            awaitWrite<AuthApplyment>([this](QObject *c, auto done) { AuthService().newApply(latestId(), c, done); });
+        EXPECT_TRUE(draft.value);
+        return draft.value.value_or(AuthApplyment{});
     }
 };
 
@@ -58,7 +58,7 @@ TEST_F(AccountMerchantTest, EveryMethodSendsItsRequest)
          "GET", "/auth/info", ""},
         {"newApply",
          [approved](QObject *c, auto report) {
-             AuthService().newApply(QString::fromUtf8(approved), c, reportStatus<std::optional<AuthApplyment>>(report));
+             AuthService().newApply(QString::fromUtf8(approved), c, reportWritten<AuthApplyment>(report));
          },
          "POST", "/auth/new", "id=" + approved},
         {"getOcrCard",
@@ -85,29 +85,37 @@ TEST_F(AccountMerchantTest, EveryMethodSendsItsRequest)
     }
     runContract({
         {"save",
-         [draft](QObject *c, auto report) { AuthService().save(draft, c, reportStatus<std::optional<AuthApplyment>>(report)); },
+         [draft](QObject *c, auto report) { AuthService().save(draft, c, reportWritten<AuthApplyment>(report)); },
          "POST", "/auth/save", saved},
         {"submit (incomplete form)",
          [draft](QObject *c, auto report) {
-             AuthService().submit(draft.id, c, reportStatus<std::optional<AuthApplyment>>(report));
+             AuthService().submit(draft.id, c, reportWritten<AuthApplyment>(report));
          },
          "POST", "/auth/submit", "id=" + draft.id.toUtf8(), false},
     });
 }
 
-TEST_F(AccountMerchantTest, SubmitFailureShowsTheMessageAsTitle)
+// A refused submission shows the backend's message alone. A submission
+// already made (its answer lost before) is no refusal: the backend holds it.
+TEST_F(AccountMerchantTest, SubmitFailureShowsTheMessageAlone)
 {
     const AuthApplyment approved = *call<std::optional<AuthApplyment>>(
                                         [](QObject *c, auto done) { AuthService().getLastInfo(c, done); })
                                         .value.value();
     EXPECT_EQ(approved.status, 3);
     bars.clear();
-    auto submitted = call<std::optional<AuthApplyment>>(
-        [&](QObject *c, auto done) { AuthService().submit(approved.id, c, done); });
-    EXPECT_FALSE(*submitted.value);
+    auto submitted =
+        awaitWrite<AuthApplyment>([&](QObject *c, auto done) { AuthService().submit(approved.id, c, done); });
+    EXPECT_EQ(submitted.ending, WriteEnding::Settled) << "an application submitted already";
+    EXPECT_TRUE(bars.isEmpty());
+
+    const AuthApplyment draft = newDraft();
+    standIn().database().exec("UPDATE auth_applyments SET contact_email = NULL WHERE id = ?", {draft.id});
+    auto incomplete = awaitWrite<AuthApplyment>([&](QObject *c, auto done) { AuthService().submit(draft.id, c, done); });
+    EXPECT_EQ(incomplete.ending, WriteEnding::Refused);
     ASSERT_EQ(bars.size(), 1);
-    EXPECT_EQ(bars[0].title, submitted.status.message);
-    EXPECT_EQ(bars[0].content, QString());
+    EXPECT_EQ(bars[0].title, QString());
+    EXPECT_EQ(bars[0].content, incomplete.status.message);
 }
 
 // A save that fails right before the submission stops it: nothing reaches
@@ -118,13 +126,12 @@ TEST_F(AccountMerchantTest, SaveAndSubmitStopsWhenTheSaveFails)
     faults().add("/auth/save", Fault::bodyCode("1001", QStringLiteral("认证资料保存失败")));
     bars.clear();
     requestLog().clear();
-    auto answer = call<std::optional<AuthApplyment>>(
-        [&](QObject *c, auto done) { AuthService().saveAndSubmit(draft, c, done); });
-    EXPECT_FALSE(*answer.value);
+    auto answer =
+        awaitWrite<AuthApplyment>([&](QObject *c, auto done) { AuthService().saveAndSubmit(draft, c, done); });
+    EXPECT_EQ(answer.ending, WriteEnding::Refused);
     EXPECT_EQ(answer.status.code, QStringLiteral("1001"));
     EXPECT_TRUE(requestLog().forPath("/auth/submit").isEmpty());
-    ASSERT_EQ(bars.size(), 1);
-    EXPECT_EQ(bars[0].title, QStringLiteral("认证资料保存失败"));
+    EXPECT_EQ(bars, QList<Bar>{(Bar{QStringLiteral("失败："), QStringLiteral("认证资料保存失败")})});
     EXPECT_EQ(standIn().database().scalar("SELECT status FROM auth_applyments WHERE id = ?", {draft.id})->toInt(), 0);
 }
 
@@ -133,11 +140,12 @@ TEST_F(AccountMerchantTest, SaveAndSubmitSendsWhatWasSaved)
     AuthApplyment draft = newDraft(); // the rejected form, complete
     draft.contactEmail = "new@example.com";
     bars.clear();
-    auto answer = call<std::optional<AuthApplyment>>(
-        [&](QObject *c, auto done) { AuthService().saveAndSubmit(draft, c, done); });
-    ASSERT_TRUE(*answer.value);
-    EXPECT_EQ((*answer.value)->status, 1);
-    EXPECT_EQ((*answer.value)->contactEmail, QStringLiteral("new@example.com"));
+    auto answer =
+        awaitWrite<AuthApplyment>([&](QObject *c, auto done) { AuthService().saveAndSubmit(draft, c, done); });
+    ASSERT_EQ(answer.ending, WriteEnding::Done);
+    ASSERT_TRUE(answer.value);
+    EXPECT_EQ(answer.value->status, 1);
+    EXPECT_EQ(answer.value->contactEmail, QStringLiteral("new@example.com"));
     EXPECT_EQ(lastRequest("/auth/submit").body, "id=" + draft.id.toUtf8());
     EXPECT_TRUE(bars.isEmpty());
 }
@@ -148,8 +156,8 @@ TEST_F(AccountMerchantTest, StaffCannotFileTheApplication)
     auto info = call<std::optional<AuthApplyment>>([](QObject *c, auto done) { AuthService().getLastInfo(c, done); });
     EXPECT_TRUE(*info.value); // the dashboard shows the state to everyone
     AuthApplyment draft = **info.value;
-    auto saved = call<std::optional<AuthApplyment>>([&](QObject *c, auto done) { AuthService().save(draft, c, done); });
-    EXPECT_FALSE(*saved.value);
+    auto saved = awaitWrite<AuthApplyment>([&](QObject *c, auto done) { AuthService().save(draft, c, done); });
+    EXPECT_EQ(saved.ending, WriteEnding::Refused);
     EXPECT_EQ(saved.status.code, QStringLiteral("9992"));
 }
 

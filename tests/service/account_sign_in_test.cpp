@@ -4,6 +4,7 @@
 #include "service/api_session.h"
 #include "service/login_service.h"
 #include "service/photog_service.h"
+#include "service/write_runner.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,11 +42,11 @@ TEST_F(AccountSignInTest, SignInCallsSendTheirForms)
 {
     runContract({
         {"getCode (86: no prefix key)",
-         [](QObject *c, auto report) { LoginService().getCode(kStudioMobile, "86", c, reportStatus<Result<Json>>(report)); },
+         [](QObject *c, auto report) { LoginService().getCode(kStudioMobile, "86", c, reportWritten(report)); },
          "POST", "/login/code/get", "mobileNum=13800000000"},
         {"getStaffCode (852)",
          [](QObject *c, auto report) {
-             LoginService().getStaffCode(kHongKongMobile, "852", c, reportStatus<Result<Json>>(report));
+             LoginService().getStaffCode(kHongKongMobile, "852", c, reportWritten(report));
          },
          "POST", "/login/staff/code/get", "mobileNum=61234567&mobileNumPrefix=852"},
         {"getMobileNumPrefixList",
@@ -60,7 +61,7 @@ TEST_F(AccountSignInTest, SignInCallsSendTheirForms)
     runContract({
         {"loginByCode",
          [code](QObject *c, auto report) {
-             LoginService().loginByCode(kStudioMobile, code, "86", c, reportStatus<Result<Photog>>(report));
+             LoginService().loginByCode(kStudioMobile, code, "86", c, reportWritten<Photog>(report));
          },
          "POST", "/login/code", "mobileNum=13800000000&code=" + code},
         {"getPhotogByStaff",
@@ -72,7 +73,7 @@ TEST_F(AccountSignInTest, SignInCallsSendTheirForms)
         {"loginStaffByCode (gid first)",
          [staffCode](QObject *c, auto report) {
              LoginService().loginStaffByCode(DemoData::studioId, kHongKongMobile, staffCode, "852", c,
-                                             reportStatus<Result<Photog>>(report));
+                                             reportWritten<Photog>(report));
          },
          "POST", "/login/staff/code", "gid=10001&mobileNum=61234567&code=" + staffCode + "&mobileNumPrefix=852"},
     });
@@ -184,18 +185,22 @@ TEST_F(AccountSignInTest, StudioRecordFollowsItsWrites)
 // The whole sign-in as the sign-in page drives it, against the stand-in.
 TEST_F(AccountSignInTest, MainAccountSignsInWithItsCode)
 {
-    auto sent = await<Json>([](QObject *c, auto done) { LoginService().getCode(kStudioMobile, "86", c, done); });
-    ASSERT_EQ(sent.code, QStringLiteral("0000"));
-    auto wrong = await<Photog>([](QObject *c, auto done) { LoginService().loginByCode(kStudioMobile, "000000", "86", c, done); });
-    EXPECT_NE(wrong.code, QStringLiteral("0000"));
-    EXPECT_FALSE(wrong.data);
+    auto sent = awaitWrite<NoData>([](QObject *c, auto done) { LoginService().getCode(kStudioMobile, "86", c, done); });
+    ASSERT_EQ(sent.ending, WriteEnding::Done);
+    auto wrong = awaitWrite<Photog>(
+        [](QObject *c, auto done) { LoginService().loginByCode(kStudioMobile, "000000", "86", c, done); });
+    EXPECT_EQ(wrong.ending, WriteEnding::Refused);
+    EXPECT_FALSE(wrong.value);
+    // The backend's message alone.
+    EXPECT_EQ(bars, QList<Bar>{(Bar{QString(), QStringLiteral("验证码错误")})});
     const QString code = standIn().lastSignInCode(kStudioMobile);
-    auto signedIn = await<Photog>([&](QObject *c, auto done) { LoginService().loginByCode(kStudioMobile, code, "86", c, done); });
-    ASSERT_EQ(signedIn.code, QStringLiteral("0000"));
-    ASSERT_TRUE(signedIn.data);
-    EXPECT_EQ(signedIn.data->id, DemoData::studioId);
-    EXPECT_FALSE(signedIn.data->staff);
-    keep(*signedIn.data);
+    auto signedIn =
+        awaitWrite<Photog>([&](QObject *c, auto done) { LoginService().loginByCode(kStudioMobile, code, "86", c, done); });
+    ASSERT_EQ(signedIn.ending, WriteEnding::Done);
+    ASSERT_TRUE(signedIn.value);
+    EXPECT_EQ(signedIn.value->id, DemoData::studioId);
+    EXPECT_FALSE(signedIn.value->staff);
+    keep(*signedIn.value);
     auto info = call<std::optional<Photog>>([](QObject *c, auto done) { PhotogService().getInfo(c, done); });
     EXPECT_TRUE(info.status.ok());
     EXPECT_EQ(lastRequest("/photog/info").header("sid"), QByteArray());
@@ -209,8 +214,8 @@ TEST_F(AccountSignInTest, StaffSignsInToTheChosenStudioWithTheSameCode)
     const auto role = standIn().accounts().addRole(*other, QStringLiteral("助理"), {"viewCustomer"});
     ASSERT_TRUE(standIn().accounts().addStaff(*other, "86", kStaffMobile, QStringLiteral("演示员工"), {*role}));
 
-    auto sent = await<Json>([](QObject *c, auto done) { LoginService().getStaffCode(kStaffMobile, "86", c, done); });
-    ASSERT_EQ(sent.code, QStringLiteral("0000"));
+    auto sent = awaitWrite<NoData>([](QObject *c, auto done) { LoginService().getStaffCode(kStaffMobile, "86", c, done); });
+    ASSERT_EQ(sent.ending, WriteEnding::Done);
     const QString code = standIn().lastSignInCode(kStaffMobile);
     auto studios = await<QList<PhotogSimple>>(
         [&](QObject *c, auto done) { LoginService().getPhotogByStaff(kStaffMobile, code, "86", c, done); });
@@ -218,14 +223,14 @@ TEST_F(AccountSignInTest, StaffSignsInToTheChosenStudioWithTheSameCode)
     ASSERT_EQ(studios.data->size(), 2);
     EXPECT_EQ(studios.data->at(1).id, *other);
 
-    auto signedIn = await<Photog>([&](QObject *c, auto done) {
+    auto signedIn = awaitWrite<Photog>([&](QObject *c, auto done) {
         LoginService().loginStaffByCode(DemoData::studioId, kStaffMobile, code, "86", c, done);
     });
-    ASSERT_EQ(signedIn.code, QStringLiteral("0000"));
-    ASSERT_TRUE(signedIn.data && signedIn.data->staff);
-    EXPECT_EQ(signedIn.data->id, DemoData::studioId);
-    EXPECT_EQ(signedIn.data->staff->id, DemoData::staffId);
-    keep(*signedIn.data);
+    ASSERT_EQ(signedIn.ending, WriteEnding::Done);
+    ASSERT_TRUE(signedIn.value && signedIn.value->staff);
+    EXPECT_EQ(signedIn.value->id, DemoData::studioId);
+    EXPECT_EQ(signedIn.value->staff->id, DemoData::staffId);
+    keep(*signedIn.value);
 
     auto permissions = call<QList<Permission>>([](QObject *c, auto done) { LoginService().getPermissions(c, done); });
     ASSERT_TRUE(permissions.status.ok());
@@ -239,22 +244,57 @@ TEST_F(AccountSignInTest, StaffSignsInToTheChosenStudioWithTheSameCode)
     EXPECT_EQ(request.header("sid"), "20001");
 
     // The code signed someone in and is used up.
-    auto again = await<Photog>([&](QObject *c, auto done) {
+    auto again = awaitWrite<Photog>([&](QObject *c, auto done) {
         LoginService().loginStaffByCode(*other, kStaffMobile, code, "86", c, done);
     });
-    EXPECT_NE(again.code, QStringLiteral("0000"));
+    EXPECT_EQ(again.ending, WriteEnding::Refused);
 }
 
 TEST_F(AccountSignInTest, NumberOfNoMemberListsNoStudio)
 {
     const QString stranger = QStringLiteral("13911119999");
-    ASSERT_EQ(await<Json>([&](QObject *c, auto done) { LoginService().getStaffCode(stranger, "86", c, done); }).code,
-              QStringLiteral("0000"));
+    ASSERT_EQ(awaitWrite<NoData>([&](QObject *c, auto done) { LoginService().getStaffCode(stranger, "86", c, done); })
+                  .ending,
+              WriteEnding::Done);
     auto studios = await<QList<PhotogSimple>>([&](QObject *c, auto done) {
         LoginService().getPhotogByStaff(stranger, standIn().lastSignInCode(stranger), "86", c, done);
     });
     EXPECT_EQ(studios.code, QStringLiteral("0000"));
     EXPECT_TRUE(studios.data && studios.data->isEmpty());
+}
+
+// A code request or a sign-in whose answer was lost has nothing to read
+// again: each is told once, in its own words, and shows no wait of the
+// runner (the form shows its own busy sign).
+TEST_F(AccountSignInTest, LostSignInAnswersAreToldInTheirOwnWords)
+{
+    int waits = 0;
+    WriteRunner::setWaitHook([&waits]() -> std::function<void()> {
+        ++waits;
+        return [] {};
+    });
+    const auto lose = [this](const char *path) {
+        faults().clear();
+        faults().add(QString::fromLatin1(path), Fault::afterApplying(Fault::closeConnection()));
+        warnings.clear();
+        bars.clear();
+    };
+    lose("/login/code/get");
+    auto code = awaitWrite<NoData>([](QObject *c, auto done) { LoginService().getCode(kStudioMobile, "86", c, done); });
+    EXPECT_EQ(code.ending, WriteEnding::StillUnknown);
+    EXPECT_EQ(warnings, QStringList{LoginService::codeMaybeSentText()});
+    EXPECT_TRUE(bars.isEmpty());
+    EXPECT_FALSE(standIn().lastSignInCode(kStudioMobile).isEmpty()) << "the code was texted";
+
+    lose("/login/code");
+    const QString texted = standIn().lastSignInCode(kStudioMobile);
+    auto signedIn = awaitWrite<Photog>(
+        [&](QObject *c, auto done) { LoginService().loginByCode(kStudioMobile, texted, "86", c, done); });
+    EXPECT_EQ(signedIn.ending, WriteEnding::StillUnknown);
+    EXPECT_FALSE(signedIn.value);
+    EXPECT_EQ(warnings, QStringList{LoginService::signInUnknownText()});
+    EXPECT_TRUE(bars.isEmpty());
+    EXPECT_EQ(waits, 0);
 }
 
 } // namespace

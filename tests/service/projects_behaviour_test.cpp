@@ -51,8 +51,9 @@ TEST_F(ProjectsBehaviour, MemberTitlesHoldingACommaAreRefusedBeforeAnyRequest)
 TEST_F(ProjectsBehaviour, StaffWithoutWalletKeysIsRefusedMoneyPaths)
 {
     signInAsStaff();
-    auto refund = call<bool>([](QObject *c, auto done) { ProjectOrderService().refund(QStringLiteral("VT1"), c, done); });
-    EXPECT_FALSE(*refund.value);
+    auto refund =
+        awaitWrite<NoData>([](QObject *c, auto done) { ProjectOrderService().refund(QStringLiteral("VT1"), c, done); });
+    EXPECT_EQ(refund.ending, WriteEnding::Refused);
     EXPECT_EQ(refund.status.code, QStringLiteral("9992"));
     ASSERT_FALSE(bars.isEmpty());
     EXPECT_EQ(bars.last().title, QStringLiteral("退款失败："));

@@ -112,6 +112,20 @@ protected:
         EXPECT_TRUE(waitFor([reply] { return reply->isFinished(); }, 5000));
         return reply->error();
     }
+
+    // One call through the HTTP base (a read, or a POST that reads); its answer.
+    Json baseCall(const QByteArray &verb, const QString &path, const CallOptions &options = {})
+    {
+        std::optional<Json> answer;
+        const auto done = [&](const Json &json) { answer = json; };
+        BaseService service;
+        if (verb == "GET")
+            service.getData(path, Json::object(), context(), done, options);
+        else
+            service.postRead(path, Json{{"amount", 100}}, context(), done, options);
+        EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 10000)) << path.toStdString();
+        return answer.value_or(Json());
+    }
 };
 
 TEST_F(WriteOnceTest, NetworkLayerSendsAWriteOnceWhenTheAnswerIsLost)
@@ -177,5 +191,118 @@ TEST_F(WriteOnceTest, HttpBaseEndsALostWriteAsATimeOutOfThatAttempt)
         EXPECT_EQ(written->ending, WriteEnding::StillUnknown) << "the write went out: it may have been carried out";
         EXPECT_EQ(written->status.outcome, CallOutcome::Unknown);
         EXPECT_EQ(requestLog().forPath(write->path()).size(), 1);
+    }
+}
+
+// The money, team and merchant writes: tests/service/account_lost_writes_test.cpp.
+TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
+{
+    signInAsMain();
+    using Start = std::function<void(QObject *, std::function<void(bool)>)>;
+    const struct
+    {
+        const char *path;
+        Start start;
+        int warnings = 1; // the customer editor tells the outcome itself
+    } rows[] = {
+        {"/reservation/order/refund",
+         [](QObject *c, auto report) { ReservationService().refund(3, true, c, reportStatus<bool>(report)); }},
+        {"/customer/create",
+         [](QObject *c, auto report) {
+             Customer customer;
+             customer.nickname = "王女士";
+             CustomerService().createCustomer(customer, c, reportStatus<Result<Customer>>(report));
+         },
+         0},
+        {"/plan/save",
+         [](QObject *c, auto report) {
+             ScheduleService().savePlan(Json{{"title", "外景"}}, c, reportStatus<std::optional<Plan>>(report));
+         }},
+        {"/project/create",
+         [](QObject *c, auto report) {
+             ProjectService().create("婚礼", 1, {}, c, reportStatus<std::optional<Project>>(report));
+         }},
+        {"/project/group/create",
+         [](QObject *c, auto report) {
+             ProjectGroupService().create("毕业照", 1, {2}, std::nullopt, c,
+                                          reportStatus<std::optional<ProjectGroup>>(report));
+         }},
+        // Plain writes.
+        {"/project/rename",
+         [](QObject *c, auto report) {
+             ProjectService().rename(1, "新名字", c, reportStatus<std::optional<Project>>(report));
+         }},
+        {"/plan/delete",
+         [](QObject *c, auto report) { ScheduleService().deletePlan(1, 0, c, reportStatus<bool>(report)); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        requestLog().clear();
+        faults().clear();
+        bars.clear();
+        warnings.clear();
+        faults().add(row.path, Fault::closeAfterReading(), 2);
+        std::optional<bool> ok;
+        row.start(context(), [&ok](bool succeeded) { ok = succeeded; });
+        ASSERT_TRUE(waitFor([&ok] { return ok.has_value(); }, 10000));
+        EXPECT_FALSE(*ok);
+        EXPECT_EQ(requestLog().forPath(row.path).size(), 1);
+        // Never told as failed: the write may have been carried out.
+        EXPECT_TRUE(bars.isEmpty());
+        EXPECT_EQ(warnings, QStringList(row.warnings, CallStatus::unknownMessage()));
+    }
+}
+
+TEST_F(WriteOnceTest, IdleConnectionsClosedByTheServerCostNothing)
+{
+    // The stand-in closes a connection idle for a second; the next write and
+    // the next read, two seconds later, each arrive once and succeed.
+    standIn().setIdleCloseMs(1000);
+    standIn().routes().addPublic("GET", "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic("POST", "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
+    ASSERT_EQ(baseCall("GET", "/t/idle")["code"], "0000");
+    for (const QByteArray verb : {"POST", "GET"}) {
+        SCOPED_TRACE(verb.toStdString());
+        test::letTimersPass(2000);
+        requestLog().clear();
+        EXPECT_EQ(baseCall(verb, "/t/idle")["code"], "0000");
+        EXPECT_EQ(requestLog().forPath("/t/idle").size(), 1);
+    }
+}
+
+TEST_F(WriteOnceTest, AReadReachesTheBackendAtMostTwiceWhateverTheConnectionDoes)
+{
+    // The stand-in reads the GET whole and closes the connection without an
+    // answer, `drops` times: the network layer sends no attempt again by
+    // itself, the HTTP base repeats once.
+    standIn().routes().addPublic("GET", "/t/read", [](const RouteRequest &) { return RouteReply::success(); });
+    const struct
+    {
+        const char *name;
+        bool keptAlive; // an earlier read left a kept-alive connection
+        int drops;
+        const char *code;
+    } cases[] = {
+        {"kept-alive connection dropped once", true, 1, "0000"},
+        {"kept-alive connection dropped every time", true, 5, "-1"},
+        {"fresh connection dropped once", false, 1, "0000"},
+        {"fresh connection dropped every time", false, 5, "-1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        faults().clear();
+        if (c.keptAlive) {
+            ASSERT_EQ(baseCall("GET", "/t/read")["code"], "0000");
+        }
+        requestLog().clear();
+        faults().add("/t/read", Fault::closeAfterReading(), c.drops);
+        EXPECT_EQ(baseCall("GET", "/t/read")["code"], c.code);
+        EXPECT_EQ(requestLog().forPath("/t/read").size(), 2);
+        // A read the caller may not repeat goes out once.
+        requestLog().clear();
+        faults().clear();
+        faults().add("/t/read", Fault::closeAfterReading(), 5);
+        EXPECT_EQ(baseCall("GET", "/t/read", {.isRetry = true})["code"], "-1");
+        EXPECT_EQ(requestLog().forPath("/t/read").size(), 1);
     }
 }

@@ -17,6 +17,7 @@
 #include "platform/key_value_store.h"
 #include "support/memory_credential_store.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QByteArray>
 #include <QList>
@@ -92,6 +93,20 @@ protected:
     template <class V> static Done<V> reportStatus(std::function<void(bool)> report)
     {
         return [report = std::move(report)](V, const CallStatus &status) { report(status.ok()); };
+    }
+    // A `WriteDone` for a contract row: reports whether the write was done.
+    template <class V = NoData> static WriteDone<V> reportWritten(std::function<void(bool)> report)
+    {
+        return [report = std::move(report)](const Written<V> &written) { report(written.ending == WriteEnding::Done); };
+    }
+    // Starts one declared write with a context of the fixture and waits for
+    // its ending.
+    template <class V, class Start> Written<V> awaitWrite(Start start, int timeoutMs = 10000)
+    {
+        std::optional<Written<V>> out;
+        start(_context.get(), WriteDone<V>([&out](const Written<V> &w) { out = w; }));
+        EXPECT_TRUE(waitFor([&out] { return out.has_value(); }, timeoutMs)) << "the write never ended";
+        return out.value_or(Written<V>{});
     }
     // Runs the rows in order, each after the one before has answered.
     void runContract(const QList<ContractRow> &rows);

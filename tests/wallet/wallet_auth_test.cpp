@@ -288,23 +288,71 @@ TEST_F(AuthFlowTest, SavesKeepTypingAndMakeOneApplication)
     EXPECT_EQ(auth->field(QStringLiteral("idCardName")), QStringLiteral("王小明"));
     EXPECT_EQ(auth->field(QStringLiteral("contactEmail")), QStringLiteral("studio@example.com"));
 
-    // A failing save drops nothing typed; the next one stores it.
-    faults().add(QStringLiteral("/auth/save"), Fault::httpStatus(503), 1);
+    // A save made as the form is filled in whose answer is lost drops
+    // nothing typed, shows no wait, and is told once, by the form; the next
+    // save stores it and the form's note goes.
+    const auto notice = [page]() -> QString {
+        for (QLabel *label : page->findChildren<QLabel *>(QStringLiteral("authSaveNotice")))
+            if (label->isVisibleTo(page))
+                return label->text();
+        return {};
+    };
+    faults().add(QStringLiteral("/auth/save"), Fault::httpStatus(503), 2);
+    warnings.clear();
+    bars.clear();
     auth->setField(QStringLiteral("idCardAddress"), QStringLiteral("上海市黄浦区南京东路100号"));
-    bool failed = true;
-    auth->saveApplyment([&](bool ok) { failed = !ok; });
-    ASSERT_TRUE(waitFor([&] { return !auth->isSaving(); }));
-    EXPECT_TRUE(failed);
+    std::optional<WriteEnding> lost;
+    auth->saveApplyment([&](WriteEnding ending) { lost = ending; });
+    EXPECT_EQ(topDialog(), nullptr) << "no loading dialog while typing";
+    ASSERT_TRUE(waitFor([&] { return lost.has_value() && !auth->isSaving(); }));
+    EXPECT_EQ(*lost, WriteEnding::StillUnknown);
     EXPECT_EQ(auth->field(QStringLiteral("idCardAddress")), QStringLiteral("上海市黄浦区南京东路100号"));
+    ASSERT_TRUE(waitFor([&] { return notice() == AuthController::unsavedText(); }));
+    // A second lost save says nothing more.
+    lost.reset();
+    auth->saveApplyment([&](WriteEnding ending) { lost = ending; });
+    ASSERT_TRUE(waitFor([&] { return lost.has_value() && !auth->isSaving(); }));
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(bars.isEmpty());
+    EXPECT_EQ(notice(), AuthController::unsavedText());
+    shoot(QStringLiteral("auth-save-answer-lost"), false);
     bool saved = false;
-    auth->saveApplyment([&](bool ok) { saved = ok; });
+    auth->saveApplyment([&](WriteEnding ending) { saved = ending == WriteEnding::Done; });
     ASSERT_TRUE(waitFor([&] { return saved; }));
+    ASSERT_TRUE(waitFor([&] { return notice().isEmpty(); }));
     EXPECT_EQ(standIn()
                   .database()
                   .scalar(QStringLiteral("SELECT id_card_address FROM auth_applyments WHERE id = ?"), {auth->applyment()->id})
                   .value_or(QVariant())
                   .toString(),
               QStringLiteral("上海市黄浦区南京东路100号"));
+}
+
+// The first save, which starts the studio's application, stored with its
+// answer lost: the draft is found again and the form goes on in it; a second
+// application is never started.
+TEST_F(AuthFlowTest, AFirstSaveWhoseAnswerWasLostStartsOneApplication)
+{
+    openHome(mainSession());
+    forgetApplications();
+    AuthPage *page = openPage();
+    ASSERT_TRUE(page && page->controller());
+    AuthController *auth = page->controller();
+    faults().add(QStringLiteral("/auth/save"), Fault::afterApplying(Fault::closeConnection()), 1);
+    auth->changeSubjectType(QString::fromLatin1(AuthController::kPersonal));
+    auth->setField(QStringLiteral("contactEmail"), QStringLiteral("studio@example.com"));
+    ASSERT_TRUE(waitFor([&] { return !auth->isSaving() && !auth->applyment()->id.isEmpty(); }));
+    auth->saveApplyment();
+    ASSERT_TRUE(waitFor([&] { return !auth->isSaving(); }));
+    settleRequests(300);
+    EXPECT_EQ(applications(), 1);
+    EXPECT_TRUE(bars.isEmpty()) << "nothing carried out is told as failed";
+    EXPECT_EQ(standIn()
+                  .database()
+                  .scalar(QStringLiteral("SELECT contact_email FROM auth_applyments WHERE id = ?"), {auth->applyment()->id})
+                  .value_or(QVariant())
+                  .toString(),
+              QStringLiteral("studio@example.com"));
 }
 
 TEST_F(AuthFlowTest, StaffMemberIsTurnedAwayAndNothingIsAsked)

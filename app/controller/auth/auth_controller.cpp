@@ -4,11 +4,8 @@
 #include "utils/city_list.h"
 
 #include "controller/home/home_controller.h"
-#include "platform/event_bus.h"
-#include "platform/events.h"
 #include "platform/registry.h"
 #include "service/auth_service.h"
-#include "service/write_outcome.h"
 #include "utils/clock.h"
 #include "widget/view_util.h"
 
@@ -16,6 +13,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <utility>
 
 namespace vantrel {
 
@@ -290,8 +289,7 @@ void AuthController::changeSubjectType(const QString &type)
         _applyment->bankAccountType = QStringLiteral("BANK_ACCOUNT_TYPE_PERSONAL");
     _editedSince.insert(QStringLiteral("bankAccountType"));
     emit changed();
-    const DialogHandle loading = ViewUtil::showLoading();
-    saveApplyment([loading](bool) { ViewUtil::hideLoading(loading); });
+    saveApplyment({}, Saving::Pressed);
 }
 
 void AuthController::clearSubjectType()
@@ -312,8 +310,7 @@ void AuthController::clearSubjectType()
     _cityList.clear();
     emit changed();
     emit fieldsReplaced();
-    const DialogHandle loading = ViewUtil::showLoading();
-    saveApplyment([loading](bool) { ViewUtil::hideLoading(loading); });
+    saveApplyment({}, Saving::Pressed);
 }
 
 void AuthController::removeLicenseCopy()
@@ -464,15 +461,16 @@ void AuthController::validate(const QDateTime &now)
     emit changed();
 }
 
-void AuthController::saveApplyment(std::function<void(bool ok)> done)
+void AuthController::saveApplyment(std::function<void(WriteEnding)> done, Saving saving)
 {
     if (!_applyment) {
         if (done)
-            done(false);
+            done(WriteEnding::Refused);
         return;
     }
     if (done)
         _waiting.append(std::move(done));
+    _pressedQueued = _pressedQueued || saving == Saving::Pressed;
     if (_saving) {
         // The record as it is when the running save answers goes next.
         _saveQueued = true;
@@ -481,29 +479,84 @@ void AuthController::saveApplyment(std::function<void(bool ok)> done)
     _sendSave();
 }
 
+QString AuthController::saveNotice() const
+{
+    return _unsaved ? unsavedText() : QString();
+}
+
 void AuthController::_sendSave()
 {
     _saving = true;
     _saveQueued = false;
+    const Saving saving = std::exchange(_pressedQueued, false) ? Saving::Pressed : Saving::AsTyped;
     _current = std::move(_waiting);
     _waiting.clear();
     _editedSince.clear();
-    AuthService().save(*_applyment, this, [this](std::optional<AuthApplyment> answer, const CallStatus &) {
-        _saving = false;
-        const QList<std::function<void(bool)>> finished = std::move(_current);
-        _current.clear();
-        if (answer) {
-            _takeAnswer(*answer);
-            emit changed();
-            bus().emitEvent(Events::authUpdated);
-        } else if (!_saveQueued && !_editedSince.isEmpty()) {
-            // Nothing typed is dropped: the next save sends it again.
+    const bool firstSave = _applyment->id.isEmpty();
+    auto ended = [this, firstSave, saving](const Written<AuthApplyment> &written) {
+        _saveEnded(written, firstSave, saving);
+    };
+    if (saving == Saving::Pressed)
+        AuthService().save(*_applyment, this, ended);
+    else
+        AuthService().saveAsTyped(*_applyment, this, ended);
+}
+
+void AuthController::_saveEnded(const Written<AuthApplyment> &written, bool firstSave, Saving saving)
+{
+    switch (written.ending) {
+    case WriteEnding::Done:
+        _unsaved = false;
+        if (written.value)
+            _takeAnswer(*written.value);
+        emit changed();
+        _finishSave(written.ending);
+        return;
+    case WriteEnding::Refused:
+        // Told by the runner; nothing typed is dropped: the next save sends it.
+        _finishSave(written.ending);
+        return;
+    case WriteEnding::NotArrived:
+    case WriteEnding::StillUnknown:
+    case WriteEnding::Settled:
+        break;
+    }
+    // A save the user asked for was told by the runner; one the form made as
+    // it was filled in is told here, once, until a save is done.
+    if (saving == Saving::AsTyped && written.ending != WriteEnding::Settled && !_unsaved) {
+        _unsaved = true;
+        emit changed();
+    }
+    if (!firstSave || written.ending == WriteEnding::NotArrived) {
+        _finishSave(written.ending);
+        return;
+    }
+    // The studio's draft may have been started without its id reaching the
+    // form: it is read again, and the form goes on in it (saved once more
+    // with its id, as what the form holds now may not have been sent).
+    QPointer<AuthController> self(this);
+    AuthService().getLastInfo(this, [self, ending = written.ending](std::optional<AuthApplyment> latest,
+                                                                    const CallStatus &status) {
+        if (!self)
+            return;
+        if (status.ok() && latest && latest->status == 0 && self->_applyment && self->_applyment->id.isEmpty()) {
+            self->_applyment->id = latest->id;
+            self->_applyment->status = latest->status;
+            self->_saveQueued = true;
         }
-        if (_saveQueued)
-            _sendSave();
-        for (const auto &done : finished)
-            done(answer.has_value());
+        self->_finishSave(ending);
     });
+}
+
+void AuthController::_finishSave(WriteEnding ending)
+{
+    _saving = false;
+    const QList<std::function<void(WriteEnding)>> finished = std::move(_current);
+    _current.clear();
+    if (_saveQueued)
+        _sendSave();
+    for (const auto &done : finished)
+        done(ending);
 }
 
 void AuthController::_takeAnswer(const AuthApplyment &answer)
@@ -518,67 +571,80 @@ void AuthController::_takeAnswer(const AuthApplyment &answer)
     _applyment = merged;
 }
 
-void AuthController::submitApplyment(std::function<void(std::optional<AuthApplyment>)> done)
+void AuthController::submitApplyment(std::function<void(WriteEnding)> done)
 {
+    // Refused here: nothing is sent.
     if (!_applyment) {
         ViewUtil::showGlobalInfoBar(QStringLiteral("错误："), QStringLiteral("请刷新页面重试"));
-        done(std::nullopt);
+        done(WriteEnding::Refused);
         return;
     }
     if (authBlank(_applyment->subjectType)) {
         ViewUtil::showGlobalInfoBar(QStringLiteral("错误："), QStringLiteral("请重新选择主体类型"));
-        done(std::nullopt);
+        done(WriteEnding::Refused);
         return;
     }
     validate(Clock::now());
     if (_hasError) {
         ViewUtil::showGlobalInfoBar(QStringLiteral("请完善并正确填写必填信息"));
-        done(std::nullopt);
+        done(WriteEnding::Refused);
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
     QPointer<AuthController> self(this);
-    saveApplyment([self, loading, done](bool saved) {
-        if (!self)
-            return;
-        if (!saved || self->_applyment->id.isEmpty()) {
-            ViewUtil::hideLoading(loading);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("保存失败"));
-            done(std::nullopt);
-            return;
-        }
-        AuthService().submit(self->_applyment->id, self, [self, loading, done](std::optional<AuthApplyment> record,
-                                                                              const CallStatus &status) {
-            ViewUtil::hideLoading(loading);
-            if (record) {
-                self->_applyment = record;
-                emit self->changed();
-                bus().emitEvent(Events::authUpdated);
-            } else if (self) {
-                // Perhaps submitted: the page shows the state the backend holds.
-                WriteOutcome::reread(status, self, [self] { self->initData(); });
+    saveApplyment(
+        [self, done](WriteEnding saved) {
+            if (!self)
+                return;
+            // The runner told a save that was not done; the form stays.
+            if (saved != WriteEnding::Done || !self->_applyment || self->_applyment->id.isEmpty()) {
+                done(saved == WriteEnding::Done ? WriteEnding::Refused : saved);
+                return;
             }
-            done(record);
-        });
-    });
+            AuthService().submit(self->_applyment->id, self, [self, done](const Written<AuthApplyment> &written) {
+                switch (written.ending) {
+                case WriteEnding::Done:
+                    if (written.value) {
+                        self->_applyment = written.value;
+                        emit self->changed();
+                    }
+                    break;
+                case WriteEnding::Settled:
+                case WriteEnding::StillUnknown:
+                    // Perhaps submitted: the page shows the state the backend holds.
+                    self->initData();
+                    break;
+                case WriteEnding::Refused:
+                case WriteEnding::NotArrived:
+                    break;
+                }
+                done(written.ending);
+            });
+        },
+        Saving::Pressed);
 }
 
 void AuthController::newApply()
 {
     if (!_applyment)
         return;
-    const DialogHandle loading = ViewUtil::showLoading();
-    AuthService().newApply(_applyment->id, this, [this, loading](std::optional<AuthApplyment> record,
-                                                                 const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        if (!record) {
-            WriteOutcome::reread(status, this, [this] { initData(); });
+    AuthService().newApply(_applyment->id, this, [this](const Written<AuthApplyment> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            if (!written.value)
+                return initData();
+            _applyment = written.value;
+            emit changed();
+            emit fieldsReplaced();
+            return;
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            // Perhaps renewed: the page shows the application the backend holds.
+            initData();
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
             return;
         }
-        _applyment = record;
-        bus().emitEvent(Events::authUpdated);
-        emit changed();
-        emit fieldsReplaced();
     });
 }
 

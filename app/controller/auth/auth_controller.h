@@ -4,6 +4,7 @@
 #include "model/json.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -26,7 +27,14 @@ class Storage;
 // saves make one application: the second carries the id the first got).
 // An answer takes the backend's `id`, `status`, `reviewMessage` and
 // `wxInfo`, and the fields that were not edited since that save left;
-// a failed save keeps everything typed.
+// a save not carried out keeps everything typed. A first save whose
+// answer was lost reads the studio's draft again for its id before the
+// next save goes, so the form never starts a second application.
+//
+// The saves are declared writes (AuthService): one the user asks for
+// ("保存草稿", the subject type, before "提交审核") waits behind the shared
+// loading dialog; the saves the form makes as it is filled in show no wait,
+// and a lost answer of theirs is told once, by the form (`saveNotice`).
 class AuthController : public Controller
 {
     Q_OBJECT
@@ -85,10 +93,21 @@ public:
 
     // The rules of the steps up to `menuIndex`, against `now`.
     void validate(const QDateTime &now = QDateTime::currentDateTime());
-    void saveApplyment(std::function<void(bool ok)> done = {});
-    void submitApplyment(std::function<void(std::optional<AuthApplyment>)> done);
+    enum class Saving {
+        AsTyped, // the form saves what was filled in
+        Pressed, // the user asked for it
+    };
+    // `done` gets the ending of the save that carried this request.
+    void saveApplyment(std::function<void(WriteEnding)> done = {}, Saving saving = Saving::AsTyped);
+    // Saves, then submits; `done` gets the submission's ending (or the
+    // save's, when that was not done).
+    void submitApplyment(std::function<void(WriteEnding)> done);
     void newApply();
     bool isSaving() const { return _saving; }
+    // What the form says after a save made as it was filled in whose answer
+    // was lost; empty once a save is done.
+    QString saveNotice() const;
+    static QString unsavedText() { return QStringLiteral("网络异常，最近的修改可能未保存，请点击「保存草稿」"); }
 
     // Puts the image (size checked first) and answers its object key, or
     // no value when it could not be stored.
@@ -128,6 +147,8 @@ signals:
 
 private:
     void _sendSave();
+    void _saveEnded(const Written<AuthApplyment> &written, bool firstSave, Saving saving);
+    void _finishSave(WriteEnding ending);
     void _takeAnswer(const AuthApplyment &answer);
     void _lookUpCode(const QString &name);
 
@@ -145,9 +166,11 @@ private:
     std::optional<QString> _city;
     bool _saving = false;
     bool _saveQueued = false;
+    bool _pressedQueued = false;
+    bool _unsaved = false;
     QSet<QString> _editedSince;
-    QList<std::function<void(bool)>> _waiting;
-    QList<std::function<void(bool)>> _current;
+    QList<std::function<void(WriteEnding)>> _waiting;
+    QList<std::function<void(WriteEnding)>> _current;
     std::function<void(Storage &)> _storageSetup;
 };
 

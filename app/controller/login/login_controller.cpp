@@ -157,19 +157,27 @@ void LoginController::getValidateCode()
         return;
     _isSendingCode = true;
     emit changed();
-    auto answered = [this](const Result<Json> &, const CallStatus &status) { _onCodeRequested(status); };
+    auto answered = [this](const Written<NoData> &written) { _onCodeRequested(written.ending); };
     if (_loginType == staffAccount)
         LoginService().getStaffCode(_mobileNum, _mobileNumPrefix, this, answered);
     else
         LoginService().getCode(_mobileNum, _mobileNumPrefix, this, answered);
 }
 
-void LoginController::_onCodeRequested(const CallStatus &status)
+void LoginController::_onCodeRequested(WriteEnding ending)
 {
     _isSendingCode = false;
-    if (!status.ok()) {
+    switch (ending) {
+    case WriteEnding::Done:
+    case WriteEnding::Settled:
+    // The answer was lost: a code may be on its way (the runner says so), and
+    // a new request at once would void it.
+    case WriteEnding::StillUnknown:
+        break;
+    case WriteEnding::Refused:
+    case WriteEnding::NotArrived:
+        // The runner showed the backend's message.
         emit changed();
-        _warn(status.message);
         return;
     }
     _countdownTimer.stop();
@@ -219,9 +227,7 @@ void LoginController::login(std::function<void(bool)> done)
         return;
     }
     LoginService().loginByCode(_mobileNum, _code, _mobileNumPrefix, this,
-                               [this, answer](const Result<Photog> &result, const CallStatus &) {
-                                   _onSignedIn(result, answer);
-                               });
+                               [this, answer](const Written<Photog> &written) { _onSignedIn(written, answer); });
 }
 
 void LoginController::_loginStaff(std::function<void(bool)> done)
@@ -268,18 +274,31 @@ void LoginController::_chooseStudio(const QList<PhotogSimple> &studios, std::fun
 void LoginController::_loginStaffTo(qint64 gid, std::function<void(bool)> done)
 {
     LoginService().loginStaffByCode(gid, _mobileNum, _code, _mobileNumPrefix, this,
-                                    [this, done](const Result<Photog> &result, const CallStatus &) {
-                                        _onSignedIn(result, done);
-                                    });
+                                    [this, done](const Written<Photog> &written) { _onSignedIn(written, done); });
 }
 
-void LoginController::_onSignedIn(const Result<Photog> &result, std::function<void(bool)> done)
+void LoginController::_onSignedIn(const Written<Photog> &written, std::function<void(bool)> done)
 {
-    if (result.code != QLatin1String("0000"))
-        return _signInFailed(result.message, done);
-    if (!result.data)
+    switch (written.ending) {
+    case WriteEnding::Done:
+        break;
+    case WriteEnding::Refused:
+    case WriteEnding::NotArrived:
+        // The runner showed the backend's message ("验证码错误"): the code is
+        // typed again.
+        return _signInEnded(true, done);
+    case WriteEnding::Settled:
+    case WriteEnding::StillUnknown:
+        // No account arrived, and the code may have been used up: the code
+        // stays for one more try, and a new one may be asked for at once.
+        _countdownTimer.stop();
+        _isCountingDown = false;
+        _countdown = countdownSeconds;
+        return _signInEnded(false, done);
+    }
+    if (!written.value)
         return _signInFailed(QStringLiteral("未知错误"), done);
-    auto account = std::make_shared<Photog>(*result.data);
+    auto account = std::make_shared<Photog>(*written.value);
     ApiSession::shared().storeAccount(account, this, [this, done](bool stored) {
         if (!stored) {
             // Half a sign-in (record without its token, or the reverse) would
@@ -303,10 +322,16 @@ void LoginController::_onSignedIn(const Result<Photog> &result, std::function<vo
 
 void LoginController::_signInFailed(const QString &message, std::function<void(bool)> done)
 {
-    _code.clear();
+    _error({}, message);
+    _signInEnded(true, done);
+}
+
+void LoginController::_signInEnded(bool clearCode, std::function<void(bool)> done)
+{
+    if (clearCode)
+        _code.clear();
     _isLoggingIn = false;
     emit changed();
-    _error({}, message);
     done(false);
 }
 

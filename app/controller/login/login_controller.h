@@ -6,6 +6,7 @@
 #include "platform/controller.h"
 #include "service/call_status.h"
 #include "service/result.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QPointer>
@@ -107,13 +108,15 @@ private:
     bool _checkNumber(bool errorWhenEmpty);
     void _rememberNumber();
     void _rememberLoginType();
-    void _onCodeRequested(const CallStatus &status);
+    void _onCodeRequested(WriteEnding ending);
     void _tick();
     void _loginStaff(std::function<void(bool)> done);
     void _chooseStudio(const QList<PhotogSimple> &studios, std::function<void(bool)> done);
     void _loginStaffTo(qint64 gid, std::function<void(bool)> done);
-    void _onSignedIn(const Result<Photog> &result, std::function<void(bool)> done);
+    void _onSignedIn(const Written<Photog> &written, std::function<void(bool)> done);
+    // A failure told here (the write's own are told by the runner).
     void _signInFailed(const QString &message, std::function<void(bool)> done);
+    void _signInEnded(bool clearCode, std::function<void(bool)> done);
     void _warn(const QString &content);
     void _error(const QString &title, const QString &content);
     bool _isShown() const;

@@ -4,6 +4,7 @@
 #include "model/role.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QString>
@@ -15,8 +16,9 @@ namespace vantrel {
 
 // The studio's roles for the roles pane. Any change of a role or a member,
 // wherever it was made, reloads the list once, so the member counts stay
-// current. The writes neither reload nor announce: their callers emit
-// "roleCreated", "roleUpdated" or "roleDeleted".
+// current. The writes are declared in RoleService: they announce
+// "roleCreated", "roleUpdated" or "roleDeleted" once they have ended, and
+// this controller reloads on those.
 class RoleController : public Controller
 {
     Q_OBJECT
@@ -42,15 +44,14 @@ public:
     // failed read keeps the roles read before; without `done` (a reload of
     // its own) it shows the error bar, else the caller reports it.
     void loadRoleList(std::function<void(bool ok)> done = {});
-    // The writes answer with the call's status. After an unknown outcome,
-    // or a refusal that says it is so already ("角色名称已存在", "不存在"),
-    // the list is read again and the write answers by what it holds: the
-    // role of the title sent (created or updated), or the role gone.
+    // The writes answer with their ending (write.h): the runner has shown
+    // the wait and told any failure or unknown outcome; a create whose
+    // outcome stayed unknown is looked for before it is sent again.
     void createRole(const QString &title, const QString &permissionIds, const QString &desc, QObject *context,
-                    Done<std::optional<Role>> done);
+                    WriteDone<Role> done);
     void updateRole(qint64 rid, const QString &title, const QString &permissionIds, const QString &desc,
-                    QObject *context, Done<std::optional<Role>> done);
-    void deleteRole(qint64 rid, QObject *context, Done<bool> done);
+                    QObject *context, WriteDone<Role> done);
+    void deleteRole(qint64 rid, QObject *context, WriteDone<> done);
 
     const QList<Role> &roleList() const { return _roleList; }
     ListState state() const { return _state; }
@@ -61,11 +62,6 @@ signals:
     void changed();
 
 private:
-    // After a write of unknown outcome: the list read again, and the role
-    // that `matches` what was sent, if it holds one.
-    void _settleRole(const CallStatus &status, std::function<bool(const Role &)> matches,
-                     std::function<void(std::optional<Role>, const CallStatus &)> done);
-
     QList<Role> _roleList;
     ListState _state = ListState::firstLoad;
     CallStatus _lastStatus = CallStatus::done();

@@ -3,6 +3,7 @@
 #include "model/role.h"
 #include "model/staff.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QObject>
 #include <QString>
@@ -13,13 +14,14 @@ namespace vantrel {
 
 // The team's member writes (create, update, delete, a role given). Each
 // tests the "manageStaff" permission before it sends (refused with
-// "无「管理成员」权限" and nothing sent) and answers with the call's status.
-// After an unknown outcome, or a refusal that says it is so already
-// ("该手机号已是团队成员", "成员不存在", "已是…"), the members are read
-// again and the write answers by what the backend holds: the member of the
-// mobile number sent, the member gone, the member holding the role. The
-// answers come also when `context` has gone, so that the lists learn of
-// what was done; `context` only guards the caller's screen.
+// "无「管理成员」权限" and nothing sent) and answers with the write's ending.
+// The writes are declared in StaffService: the runner shows the wait, tells
+// a refusal or an unknown outcome, reads the members again after a lost
+// answer (the member of the number sent, the member gone, the member holding
+// the role), never sends a create twice, and announces "staffCreated",
+// "staffUpdated", "staffDeleted" or "roleUpdated" once the write has ended.
+// The answers come also when the caller's screen has gone; the caller guards
+// its own screen.
 class StaffWrites
 {
 public:
@@ -28,12 +30,12 @@ public:
 
     // `member` none: a new member; else that member's new values.
     static void save(std::optional<qint64> member, const QString &mobile, const QString &name, const QString &roleIds,
-                     const QString &prefix, Done<std::optional<Staff>> done);
-    static void remove(qint64 member, Done<bool> done);
-    static void addRole(qint64 member, const Role &role, Done<bool> done);
+                     const QString &prefix, WriteDone<Staff> done);
+    static void remove(qint64 member, WriteDone<> done);
+    static void addRole(qint64 member, const Role &role, WriteDone<> done);
     // The signed-in member's own avatar (the key of the uploaded image):
     // anyone signed in may change their own.
-    static void updateOwnAvatar(const QString &key, Done<bool> done);
+    static void updateOwnAvatar(const QString &key, WriteDone<> done);
 };
 
 } // namespace vantrel

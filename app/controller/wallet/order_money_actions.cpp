@@ -94,34 +94,27 @@ bool OrderMoneyActions::_begin(const QString &key, const Allowed &allowed)
 }
 
 OrderMoneyActions::Finish OrderMoneyActions::_finisher(const QString &key, QObject *context,
-                                                      std::function<void(bool)> done, std::function<void()> onSuccess,
-                                                      std::function<void()> onReread)
+                                                      std::function<void(bool)> done, QString successTitle,
+                                                      QString successText)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
     QPointer<QObject> target(context);
-    return [this, key, loading, target, done = std::move(done), onSuccess = std::move(onSuccess),
-            onReread = std::move(onReread)](const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        auto end = [this, key, target, done, ok = status.ok()] {
-            _busy.remove(key);
-            emit busyChanged(key);
-            if (target && done)
-                done(ok);
-        };
-        if (status.ok()) {
-            onSuccess();
-            end();
-            return;
+    return [this, key, target, done = std::move(done), successTitle = std::move(successTitle),
+            successText = std::move(successText)](WriteEnding ending) {
+        switch (ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(successTitle, successText, InfoBarSeverity::success);
+            break;
+        case WriteEnding::Settled:
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            // Told by the runner; the caller reloads what it shows.
+            break;
         }
-        // The money may have moved though no yes came: the order stays busy
-        // (no second press) until the write has ended, then every figure and
-        // list that shows it reads again.
-        if (WriteOutcome::reread(status, this, [end, onReread] {
-                onReread();
-                end();
-            }))
-            return;
-        end();
+        _busy.remove(key);
+        emit busyChanged(key);
+        if (target && done)
+            done(ending == WriteEnding::Done);
     };
 }
 
@@ -133,16 +126,10 @@ bool OrderMoneyActions::withdraw(const ProjectOrder &order, qint64 payWay, QObje
     const QString key = keyOf(order);
     if (!_begin(key, allowed))
         return false;
-    auto finish = _finisher(
-        key, context, std::move(done),
-        [] {
-            bus().emitEvent(Events::photogUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("提现成功"), QStringLiteral("款项将在24小时内到账"),
-                                        InfoBarSeverity::success);
-        },
-        [] { bus().emitEvent(Events::photogUpdated); });
+    auto finish = _finisher(key, context, std::move(done), QStringLiteral("提现成功"),
+                            QStringLiteral("款项将在24小时内到账"));
     ProjectOrderService().withdraw(order.id, payWay, this,
-                                   [finish](bool, const CallStatus &status) { finish(status); });
+                                   [finish](const Written<NoData> &written) { finish(written.ending); });
     return true;
 }
 
@@ -154,15 +141,9 @@ bool OrderMoneyActions::refund(const ProjectOrder &order, QObject *context, std:
     const QString key = keyOf(order);
     if (!_begin(key, allowed))
         return false;
-    auto finish = _finisher(
-        key, context, std::move(done),
-        [] {
-            bus().emitEvent(Events::photogUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
-                                        InfoBarSeverity::success);
-        },
-        [] { bus().emitEvent(Events::photogUpdated); });
-    ProjectOrderService().refund(order.id, this, [finish](bool, const CallStatus &status) { finish(status); });
+    auto finish = _finisher(key, context, std::move(done), QStringLiteral("已发起退款"),
+                            QStringLiteral("款项将在2小时内原路退回"));
+    ProjectOrderService().refund(order.id, this, [finish](const Written<NoData> &written) { finish(written.ending); });
     return true;
 }
 
@@ -174,22 +155,32 @@ bool OrderMoneyActions::refund(const Reservation &reservation, bool force, QObje
     const QString key = keyOf(reservation);
     if (!_begin(key, allowed))
         return false;
+    auto finish = _finisher(key, context, std::move(done), QStringLiteral("已发起退款"),
+                            QStringLiteral("款项将在2小时内原路退回"));
+    // The reservation refund is not a declared write yet: its wait, its
+    // events and its read after a lost answer are done here until it is.
     const bool hasPlan = reservation.plan.has_value();
     auto announce = [hasPlan] {
         bus().emitEvent(Events::photogUpdated);
         if (hasPlan)
             bus().emitEvent(Events::planUpdated);
     };
-    auto finish = _finisher(
-        key, context, std::move(done),
-        [announce] {
-            announce();
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已发起退款"), QStringLiteral("款项将在2小时内原路退回"),
-                                        InfoBarSeverity::success);
-        },
-        announce);
+    const DialogHandle loading = ViewUtil::showLoading();
     ReservationService().refund(reservation.id, force, this,
-                                [finish](bool, const CallStatus &status) { finish(status); });
+                                [this, loading, finish, announce](bool, const CallStatus &status) {
+                                    ViewUtil::hideLoading(loading);
+                                    if (status.ok()) {
+                                        announce();
+                                        finish(WriteEnding::Done);
+                                        return;
+                                    }
+                                    if (WriteOutcome::reread(status, this, [finish, announce] {
+                                            announce();
+                                            finish(WriteEnding::StillUnknown);
+                                        }))
+                                        return;
+                                    finish(WriteEnding::Refused);
+                                });
     return true;
 }
 

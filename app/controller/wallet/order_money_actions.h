@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QObject>
 #include <QSet>
@@ -18,12 +19,13 @@ class Reservation;
 // a press while one is on its way (a double press, the same order in the
 // wallet, a project's list and its detail dialog, the loading dialog closed
 // with Esc) is ignored. The permission "manageWallet" is tested before each
-// write. On a yes it announces "photogUpdated" (and "planUpdated" for a
-// reservation with a plan) and shows the success bar; `done` then gets
-// true. On anything else `done` gets false and the caller reloads what it
-// shows. When the outcome is unknown (or the backend says it was done
-// already) the order stays busy until the write has ended, then the same
-// events are announced so the balances beside the lists read again.
+// write. The writes are declared in their services: the runner shows the
+// wait, tells a refusal ("提现失败：", "退款失败：") or an unknown outcome,
+// and announces "photogUpdated" (and "planUpdated" for a reservation with a
+// plan) once the write has ended, so the balances beside the lists read
+// again. On a yes the success bar shows and `done` gets true; on any other
+// ending `done` gets false and the caller reloads what it shows. The order
+// stays busy until its caller has heard the ending.
 class OrderMoneyActions : public QObject
 {
     Q_OBJECT
@@ -75,9 +77,10 @@ signals:
 private:
     explicit OrderMoneyActions(QObject *parent);
     bool _begin(const QString &key, const Allowed &allowed);
-    using Finish = std::function<void(const CallStatus &)>;
-    Finish _finisher(const QString &key, QObject *context, std::function<void(bool)> done,
-                     std::function<void()> onSuccess, std::function<void()> onReread);
+    using Finish = std::function<void(WriteEnding ending)>;
+    // Frees the order and tells the caller; the success bar for Done.
+    Finish _finisher(const QString &key, QObject *context, std::function<void(bool)> done, QString successTitle,
+                     QString successText);
 
     QSet<QString> _busy;
 };

@@ -3,8 +3,6 @@
 #include "constants/my_strings.h"
 #include "controller/auth/auth_controller.h"
 #include "controller/home/home_controller.h"
-#include "platform/event_bus.h"
-#include "platform/events.h"
 #include "widget/qr_code_image.h"
 #include "constants/home_links.h"
 #include "widget/wallet_widgets.h"
@@ -537,6 +535,12 @@ QWidget *AuthPage::_formView()
         auto *buttons = new QHBoxLayout(bottom);
         buttons->setContentsMargins(0, 0, 0, 0);
         buttons->setSpacing(12);
+        // A save the form made as it was filled in whose answer was lost.
+        if (const QString notice = _controller->saveNotice(); !notice.isEmpty()) {
+            QLabel *unsaved = Theme::label(notice, 13, Theme::warning());
+            unsaved->setObjectName(QStringLiteral("authSaveNotice"));
+            buttons->addWidget(unsaved, 0, Qt::AlignVCenter);
+        }
         buttons->addStretch(1);
         const int index = _controller->menuIndex();
         if (index > 0) {
@@ -568,14 +572,14 @@ void AuthPage::saveDraft()
 {
     if (!_controller)
         return;
-    const DialogHandle loading = ViewUtil::showLoading();
-    _controller->saveApplyment([loading](bool ok) {
-        ViewUtil::hideLoading(loading);
-        if (ok)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-        else
-            ViewUtil::showGlobalInfoBar(QStringLiteral("保存失败"));
-    });
+    // The save waits behind the shared loading dialog; the runner tells any
+    // ending but a done one.
+    _controller->saveApplyment(
+        [](WriteEnding ending) {
+            if (ending == WriteEnding::Done)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+        },
+        AuthController::Saving::Pressed);
 }
 
 void AuthPage::nextStep()
@@ -594,11 +598,9 @@ void AuthPage::submit()
 {
     if (!_controller)
         return;
-    _controller->submitApplyment([](std::optional<AuthApplyment> record) {
-        if (!record)
-            return;
-        bus().emitEvent(Events::authUpdated);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("资料提交成功，等待管理员审核"), {}, InfoBarSeverity::success);
+    _controller->submitApplyment([](WriteEnding ending) {
+        if (ending == WriteEnding::Done)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("资料提交成功，等待管理员审核"), {}, InfoBarSeverity::success);
     });
 }
 
@@ -628,7 +630,7 @@ void AuthPage::pickImage(int kind)
             const char *const fields[] = {"licenseCopy", "idCardCopy", "idCardNational"};
             controller->setField(QString::fromLatin1(fields[kind]), *key);
             emit controller->changed();
-            controller->saveApplyment([controller, kind](bool) {
+            controller->saveApplyment([controller, kind](WriteEnding) {
                 if (controller)
                     controller->recognise(kind);
             });

@@ -1,7 +1,6 @@
 #include "page/role/edit_role_dialog.h"
 
 #include "controller/role/role_controller.h"
-#include "platform/event_bus.h"
 #include "page/role/team_widgets.h"
 #include "service/permission_service.h"
 #include "service/role_service.h"
@@ -271,6 +270,7 @@ void EditRoleDialog::_showSelected()
 
 void EditRoleDialog::save()
 {
+    // 保存 is greyed while the save is on its way: a press then is none.
     if (_saving)
         return;
     // The keys may have changed while the editor was open.
@@ -294,12 +294,12 @@ void EditRoleDialog::save()
     _save->setEnabled(false);
     const RoleForm form{_name->text(), TeamRules::joinIds(_selected), _desc->toPlainText()};
     QPointer<EditRoleDialog> self(this);
-    _saveAction(form, [self](bool saved) {
+    _saveAction(form, [self](WriteEnding ending) {
         if (!self)
             return;
         self->_saving = false;
-        self->_save->setEnabled(true);
-        if (saved)
+        self->_save->setEnabled(!self->_loadFailed);
+        if (carriedOut(ending))
             self->_handle.close();
     });
 }
@@ -322,11 +322,10 @@ void EditRoleDialog::askDelete()
         RoleController *controller = RoleController::find();
         if (!controller)
             return;
-        controller->deleteRole(role.id, controller, [role](bool ok, const CallStatus &) {
-            if (!ok)
-                return;
-            bus().emitEvent(Events::roleDeleted, QVariant::fromValue(role));
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+        // The runner tells a refusal ("删除失败：") or an unknown outcome, and
+        // the roles pane reloads on "roleDeleted" whatever the ending.
+        controller->deleteRole(role.id, controller, [](const Written<NoData> &written) {
+            TeamWidgets::tellDone(written.ending, QStringLiteral("已删除"));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该角色吗？"), options);

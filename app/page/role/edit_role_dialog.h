@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include "controller/role/team_rules.h"
 #include "model/role.h"
@@ -35,14 +36,15 @@ struct RoleForm
 
 // "新建角色" / "编辑角色": name, description and the permissions, chosen in a
 // tree grouped as the catalogue; an existing role can also be deleted. The
-// editor stays open while its owner saves and closes only when the save
-// succeeded; a refused save keeps the input.
+// editor stays open while its owner saves (its 保存 greyed) and closes once
+// the backend holds the role; any other ending keeps the input, to be sent
+// again.
 class EditRoleDialog : public QWidget
 {
     Q_OBJECT
 public:
-    // `finished(true)` closes the editor, `finished(false)` keeps it open.
-    using Save = std::function<void(const RoleForm &form, std::function<void(bool saved)> finished)>;
+    // `finished` with the save's ending: carried out closes the editor.
+    using Save = std::function<void(const RoleForm &form, std::function<void(WriteEnding ending)> finished)>;
 
     EditRoleDialog(std::optional<Role> role, Save save, QWidget *parent = nullptr);
     static DialogHandle open(QWidget *context, const std::optional<Role> &role, Save save);
@@ -72,6 +74,7 @@ private:
     QList<qint64> _selected;
     bool _loadFailed = false;
     CallStatus _loadStatus = CallStatus::done();
+    // 保存 is greyed while a save is on its way.
     bool _saving = false;
     bool _filling = false;
     QLineEdit *_name = nullptr;

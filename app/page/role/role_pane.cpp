@@ -2,7 +2,6 @@
 
 #include "controller/home/home_controller.h"
 #include "controller/role/role_controller.h"
-#include "platform/event_bus.h"
 #include "page/role/edit_role_dialog.h"
 #include "page/role/staff_dialogs.h"
 #include "page/role/staff_list_dialog.h"
@@ -262,18 +261,16 @@ void RolePane::editRole(const std::optional<Role> &role)
         return;
     }
     QPointer<RolePane> self(this);
-    EditRoleDialog::open(this, role, [self, role](const RoleForm &form, std::function<void(bool)> finished) {
+    EditRoleDialog::open(this, role, [self, role](const RoleForm &form, std::function<void(WriteEnding)> finished) {
         if (!self || !self->_controller) {
-            finished(false);
+            finished(WriteEnding::Refused);
             return;
         }
-        const auto saved = [role, finished](std::optional<Role> answer, const CallStatus &) {
-            if (answer) {
-                bus().emitEvent(role ? Events::roleUpdated : Events::roleCreated, QVariant::fromValue(*answer));
-                ViewUtil::showGlobalInfoBar(role ? QStringLiteral("已保存") : QStringLiteral("新建成功"), {},
-                                            InfoBarSeverity::success);
-            }
-            finished(answer.has_value());
+        // The runner has told every ending but Done; the list reloads on the
+        // event the write announces.
+        const auto saved = [edited = role.has_value(), finished](const Written<Role> &written) {
+            TeamWidgets::tellDone(written.ending, edited ? QStringLiteral("已保存") : QStringLiteral("新建成功"));
+            finished(written.ending);
         };
         if (role)
             self->_controller->updateRole(role->id, form.title, form.permissions, form.desc, self, saved);

@@ -2,7 +2,6 @@
 
 #include "controller/role/staff_writes.h"
 
-#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
 #include "controller/role/team_rules.h"
@@ -238,31 +237,37 @@ void AssignRoleDialog::submit()
                 return;
             QWidget *context = self->_context ? self->_context.data() : ViewUtil::globalContext();
             self->_handle.close();
-            StaffEditDialog::openCreate(context, typed, role, [](const Staff &) {
-                ViewUtil::showGlobalInfoBar(QStringLiteral("已添加"), {}, InfoBarSeverity::success);
+            StaffEditDialog::openCreate(context, typed, role, [](WriteEnding ending) {
+                if (ending == WriteEnding::Done)
+                    ViewUtil::showGlobalInfoBar(QStringLiteral("已添加"), {}, InfoBarSeverity::success);
             });
         });
         return;
     }
     _adding = true;
     _confirm->setEnabled(false);
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<AssignRoleDialog> self(this);
-    const Role role = _role;
-    StaffWrites::addRole(choice.member->id, role,
-                           [self, loading, role](bool ok, const CallStatus &) {
-                               ViewUtil::hideLoadingDialog(loading);
-                               if (self) {
-                                   self->_adding = false;
-                                   self->_confirm->setEnabled(true);
-                               }
-                               if (!ok)
-                                   return;
-                               bus().emitEvent(Events::roleUpdated, QVariant::fromValue(role));
-                               if (self)
-                                   self->_handle.close();
-                               ViewUtil::showGlobalInfoBar(QStringLiteral("已添加"), {}, InfoBarSeverity::success);
-                           });
+    // The write waits behind the shared loading dialog and announces
+    // "roleUpdated" once it has ended.
+    StaffWrites::addRole(choice.member->id, _role, [self](const Written<NoData> &written) {
+        if (self) {
+            self->_adding = false;
+            self->_confirm->setEnabled(true);
+        }
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已添加"), {}, InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
+            if (self)
+                self->_handle.close();
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            return;
+        }
+    });
 }
 
 // --- tips -----------------------------------------------------------------
@@ -542,32 +547,39 @@ void StaffEditDialog::submit()
     const QString prefix = _prefix;
     const QString roleIds = TeamRules::joinIds(chosenRoleIds());
     QPointer<StaffEditDialog> self(this);
-    // The answer is handled also when the dialog has closed meanwhile: the
-    // member exists then, and the lists must learn of it.
-    const auto answered = [self](bool created, std::optional<Staff> member, bool preset, Created done) {
+    // The write waits behind the shared loading dialog, and announces
+    // "staffCreated" or "staffUpdated" once it has ended, also when this
+    // dialog has closed meanwhile.
+    const bool created = !_member;
+    const bool preset = _preset.has_value();
+    const auto answered = [self, created, preset, done = created ? _created : Created()](const Written<Staff> &written) {
         if (self) {
             self->_sending = false;
             self->_confirm->setEnabled(true);
         }
-        if (!member)
+        switch (written.ending) {
+        case WriteEnding::Done:
+            if (!created)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {}, InfoBarSeverity::success);
+            else if (!preset)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("添加成功"), {}, InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
+            if (self)
+                self->_handle.close();
+            if (done)
+                done(written.ending);
             return;
-        bus().emitEvent(created ? Events::staffCreated : Events::staffUpdated);
-        if (self)
-            self->_handle.close();
-        if (!created)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {}, InfoBarSeverity::success);
-        else if (!preset)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("添加成功"), {}, InfoBarSeverity::success);
-        if (done)
-            done(*member);
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            // The form stays as typed; a create of unknown outcome is looked
+            // for before it is sent again.
+            return;
+        }
     };
-    const bool created = !_member;
     StaffWrites::save(_member ? std::optional<qint64>(_member->id) : std::nullopt, _mobile->text(), _name->text(),
-                      roleIds, prefix,
-                      [answered, created, preset = _preset.has_value(), done = _created](std::optional<Staff> member,
-                                                                                       const CallStatus &) {
-                          answered(created, std::move(member), created && preset, created ? done : Created());
-                      });
+                      roleIds, prefix, answered);
 }
 
 } // namespace vantrel

@@ -4,6 +4,7 @@
 #include "model/role.h"
 #include "model/staff.h"
 #include "service/call_status.h"
+#include "service/write.h"
 #include "widget/dialog_handle.h"
 
 #include <QPointer>
@@ -93,7 +94,8 @@ class StaffEditDialog : public QWidget
 {
     Q_OBJECT
 public:
-    using Created = std::function<void(const Staff &member)>;
+    // The new member is stored: Done, or Settled after a lost answer.
+    using Created = std::function<void(WriteEnding ending)>;
     static constexpr int kMobileMax = 12;
     static constexpr int kNameMax = 20;
 

@@ -4,7 +4,6 @@
 
 #include "controller/home/home_controller.h"
 #include "iconfont/icon_font.h"
-#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "page/role/team_widgets.h"
 #include "platform/file_dialogs.h"
@@ -201,17 +200,12 @@ void StaffInfoDialog::uploadAvatar(const QString &path, const Staff &staff)
             ViewUtil::showGlobalInfoBar(QStringLiteral("上传失败"));
             return;
         }
-        StaffWrites::updateOwnAvatar(*stored, [loading](bool ok, const CallStatus &status) {
-            ViewUtil::hideLoadingDialog(loading);
-            // Perhaps stored: the account read again shows what it holds.
-            if (!ok && status.needsReread())
-                bus().emitEvent(Events::photogUpdated);
-            if (!ok)
-                return;
-            // The account is read again; this dialog shows the new
-            // avatar from the record, only now that it is saved.
-            bus().emitEvent(Events::photogUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {}, InfoBarSeverity::success);
+        // The upload's wait gives way to the write's own; the write
+        // announces "photogUpdated" once it has ended, and this dialog shows
+        // the avatar of the account read again.
+        ViewUtil::hideLoadingDialog(loading);
+        StaffWrites::updateOwnAvatar(*stored, [](const Written<NoData> &written) {
+            TeamWidgets::tellDone(written.ending, QStringLiteral("修改成功"));
         });
     });
 }

@@ -2,7 +2,6 @@
 
 #include "controller/role/staff_writes.h"
 
-#include "platform/event_bus.h"
 #include "page/role/staff_dialogs.h"
 #include "page/role/team_widgets.h"
 #include "service/staff_service.h"
@@ -307,23 +306,13 @@ void StaffListDialog::deleteMember(int row)
     options.callback = [self, member] {
         if (!self)
             return;
-        // Behind the loading dialog until the answer: a backend that does not
-        // answer shows as a wait (with "停止等待"), and the row cannot be
-        // deleted again meanwhile.
-        const DialogHandle loading = ViewUtil::showLoadingDialog(self);
-        // The deletion is announced also when the list closed meanwhile.
-        StaffWrites::remove(member.id, [self, member, loading](bool ok, const CallStatus &) {
-            ViewUtil::hideLoadingDialog(loading);
-            // The list shows what the backend holds, whatever the answer.
-            if (!ok) {
-                if (self)
-                    self->loadStaffList();
-                return;
-            }
-            bus().emitEvent(Events::staffDeleted, QVariant::fromValue(member));
+        // The write waits behind the shared loading dialog ("停止等待") and
+        // announces "staffDeleted" once it has ended, also when the list
+        // closed meanwhile; the list shows what the backend holds then.
+        StaffWrites::remove(member.id, [self](const Written<NoData> &written) {
             if (self)
                 self->loadStaffList();
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+            TeamWidgets::tellDone(written.ending, QStringLiteral("已删除"));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该成员账号吗？"), options);

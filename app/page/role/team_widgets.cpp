@@ -2,6 +2,7 @@
 
 #include "controller/main/main_controller.h"
 #include "widget/theme.h"
+#include "widget/view_util.h"
 
 #include <QFrame>
 #include <QPushButton>
@@ -72,6 +73,20 @@ bool TeamWidgets::mayManageStaff()
 QString TeamWidgets::noManageStaffText()
 {
     return QStringLiteral("无「管理成员」权限");
+}
+
+void TeamWidgets::tellDone(WriteEnding ending, const QString &success)
+{
+    switch (ending) {
+    case WriteEnding::Done:
+        ViewUtil::showGlobalInfoBar(success, {}, InfoBarSeverity::success);
+        return;
+    case WriteEnding::Settled:
+    case WriteEnding::Refused:
+    case WriteEnding::NotArrived:
+    case WriteEnding::StillUnknown:
+        return;
+    }
 }
 
 } // namespace vantrel

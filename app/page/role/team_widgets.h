@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/permission.h"
+#include "service/write.h"
 
 #include <QColor>
 #include <QList>
@@ -27,6 +28,9 @@ public:
     // otherwise reads "无「管理成员」权限".
     static bool mayManageStaff();
     static QString noManageStaffText();
+    // The success bar of a team write the backend answered done; the runner
+    // has told every other ending already.
+    static void tellDone(WriteEnding ending, const QString &success);
 };
 
 } // namespace vantrel
