@@ -264,7 +264,7 @@ void FtpToolController::startServer()
         bus().emitEvent(Events::ftpTransferComplete, path);
     };
     callbacks.onUploadStarted = [](const QString &path) { bus().emitEvent(Events::ftpTransferStarted, path); };
-    callbacks.onUploadDropped = [](const QString &path) { bus().emitEvent(Events::ftpTransferDropped, path); };
+    callbacks.onUploadDropped = [](const QString &path, bool) { bus().emitEvent(Events::ftpTransferDropped, path); };
     callbacks.onStoreFailed = [this](FileFailure why, const QString &) { _setStoreProblem(storeProblemText(why)); };
     callbacks.onLockedOut = [this](const QString &address, const QDateTime &until) {
         _lockedOut.insert(address, until);
