@@ -33,6 +33,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/socket.h>
+
 namespace vantrel::standin {
 namespace {
 
@@ -338,10 +340,11 @@ InfoBar *pickSeenBar(QWidget *page, const QString &title)
     return nullptr;
 }
 
-// What stops the photos is shown at once where the user is looking: on the
-// pick page, above and beside the FTP dialog open over it, and in that
-// dialog, in words that say what to do; the receiver runs on and refuses
-// the uploads cleanly.
+// What stops the photos is shown at once where the user is looking, in
+// words that say what to do: in the FTP dialog while it is open over the
+// pick page (no bar of the page lies over it, in the smallest window
+// either), and on the page once it is closed; the receiver runs on and
+// refuses the uploads cleanly.
 TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
 {
     enum class Fault { diskFull, notWritable, folderRemoved, lockedOut };
@@ -382,7 +385,7 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
         }
         QDir().mkpath(folder);
         auto page = std::make_unique<SelectPage>();
-        page->resize(1318, 820);
+        page->resize(1318, 720);
         page->show();
         ViewUtil::setGlobalContext(page.get());
         FtpDialog *dialog = pickStartFtp(page.get(), folder);
@@ -410,24 +413,44 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
             }
             break;
         }
+        // In the dialog, which still says the receiver runs, whole, with
+        // nothing over its title or its lines.
+        QLabel *line = c.fault == Fault::lockedOut ? dialog->lockoutLabel() : dialog->problemLabel();
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return test::seenByUser(line); }, 5000));
+        EXPECT_EQ(line->text(), c.dialogLine);
+        EXPECT_EQ(dialog->mainButton()->text(), "停止FTP");
+        EXPECT_TRUE(ftp->isRunning());
+        test::handlePosted();
+        const QRect dialogRect(dialog->mapTo(page.get(), QPoint()), dialog->size());
+        EXPECT_TRUE(page->rect().contains(dialogRect));
+        EXPECT_FALSE(pickSeenBar(page.get(), c.bar)) << "the page's bar over the dialog that says it";
+        for (InfoBar *over : test::seenInfoBars(page->window()))
+            EXPECT_FALSE(QRect(over->mapTo(page.get(), QPoint()), over->size()).intersects(dialogRect))
+                << over->title().toStdString();
+        for (const QPoint &at : {QPoint(dialog->width() / 2, 12), line->mapTo(dialog, line->rect().center())}) {
+            const QWidget *seen = page->childAt(dialog->mapTo(page.get(), at));
+            EXPECT_TRUE(seen == dialog || dialog->isAncestorOf(seen)) << (seen ? seen->metaObject()->className() : "nothing");
+        }
+        shot(page.get(), (QStringLiteral("pick_ftp_told_") + QString(c.name).replace(' ', '_') + ".png").toUtf8().constData());
+
+        // The dialog closed: the page says it, on top of everything.
+        OverlayHost::of(dialog)->closeDialog(dialog);
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return !openDialog(page.get()); }, 5000));
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return pickSeenBar(page.get(), c.bar) != nullptr; }, 5000))
             << test::seenInfoBarTexts(page.get()).join('|').toStdString();
         InfoBar *bar = pickSeenBar(page.get(), c.bar);
         test::handlePosted();
-        // On top of everything, and off the dialog.
         const QRect barRect(bar->mapTo(page.get(), QPoint()), bar->size());
-        const QRect dialogRect(dialog->mapTo(page.get(), QPoint()), dialog->size());
         QWidget *atBar = page->childAt(barRect.center());
         EXPECT_TRUE(atBar == bar || bar->isAncestorOf(atBar)) << (atBar ? atBar->metaObject()->className() : "nothing");
-        EXPECT_FALSE(barRect.intersects(dialogRect));
         EXPECT_TRUE(page->rect().contains(barRect));
-        // And in the dialog, which still says the receiver runs.
-        QLabel *line = c.fault == Fault::lockedOut ? dialog->lockoutLabel() : dialog->problemLabel();
-        EXPECT_TRUE(test::seenByUser(line));
-        EXPECT_EQ(line->text(), c.dialogLine);
-        EXPECT_EQ(dialog->mainButton()->text(), "停止FTP");
-        EXPECT_TRUE(ftp->isRunning());
-        shot(page.get(), (QStringLiteral("pick_ftp_told_") + QString(c.name).replace(' ', '_') + ".png").toUtf8().constData());
+        shot(page.get(), (QStringLiteral("pick_ftp_told_page_") + QString(c.name).replace(' ', '_') + ".png").toUtf8().constData());
+        // Opened again, the dialog tells it and the bar stands back.
+        QTest::mouseClick(page->findChild<QPushButton *>("sourceBox"), Qt::LeftButton);
+        dialog = openDialog(page.get());
+        ASSERT_TRUE(dialog);
+        line = c.fault == Fault::lockedOut ? dialog->lockoutLabel() : dialog->problemLabel();
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), c.bar) && test::seenByUser(line); }, 5000));
 
         if (c.fault == Fault::folderRemoved) {
             // A camera signing in now hears why, and the folder is not made
@@ -437,10 +460,10 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
             camera.control.write("USER qd\r\nPASS 2958\r\n");
             EXPECT_TRUE(camera.await("550"));
             EXPECT_FALSE(QFileInfo::exists(folder));
-            // The folder back: the bar goes.
+            // The folder back: the notice goes.
             ASSERT_TRUE(QDir().mkpath(folder));
-            EXPECT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), c.bar); }, 5000));
-            EXPECT_FALSE(test::seenByUser(dialog->problemLabel()));
+            EXPECT_TRUE(vantrel::test::waitUntil([&] { return !test::seenByUser(dialog->problemLabel()); }, 5000));
+            EXPECT_TRUE(ftp->storeProblem().isEmpty());
         } else if (c.fault != Fault::lockedOut) {
             EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty())
                 << "no half-written file is left";
@@ -459,7 +482,8 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
 
 // A photo coming in shows at once in the grid as "正在传输..." with its
 // name, and becomes the photo once stored; one whose camera went away
-// before the end goes from the grid again.
+// before the end goes from the grid again, and the page says it was cut
+// off until the camera sends it again whole.
 TEST_F(PickFtpTest, APhotoComingInShowsAsAPlaceholderUntilItIsStored)
 {
     auto page = std::make_unique<SelectPage>();
@@ -496,17 +520,40 @@ TEST_F(PickFtpTest, APhotoComingInShowsAsAPlaceholderUntilItIsStored)
     ASSERT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0100.JPG") && listed("IMG_0100.JPG")->complete == 1; }, 5000));
     EXPECT_EQ(listed("IMG_0100.JPG")->rating, 4);
 
-    // The next one's camera goes mid-photo: its placeholder goes too.
+    // The next one's camera goes mid-photo, its control connection first:
+    // its placeholder goes too.
     data = camera.store("IMG_0101.JPG");
     ASSERT_TRUE(data);
     data->write(jpeg.left(jpeg.size() / 2));
     ASSERT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") != nullptr; }, 5000));
-    data->abort();
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0; }, 5000));
+    const linger hard{1, 0};
+    ::setsockopt(int(camera.control.socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     camera.control.abort();
+    data->disconnectFromHost();
     EXPECT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") == nullptr; }, 5000))
         << "the placeholder of a photo that never came stays";
     EXPECT_EQ(c->photoList().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(save + "/IMG_0101.JPG"));
+    EXPECT_TRUE(QDir(save).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
+    // The page says so.
+    const QString told = "相机照片 IMG_0101.JPG 传输中断，未传完整，未保存，请在相机上重新发送";
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return pickSeenBar(page.get(), told) != nullptr; }, 5000))
+        << test::seenInfoBarTexts(page.get()).join('|').toStdString();
+    shot(page.get(), "pick_ftp_cut_off.png");
+
+    // Sent again whole, it is listed and the notice goes.
+    PickFtpCamera again(port);
+    ASSERT_TRUE(again.login());
+    data = again.store("IMG_0101.JPG");
+    ASSERT_TRUE(data);
+    data->write(jpeg);
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0; }, 5000));
+    data->disconnectFromHost();
+    ASSERT_TRUE(again.await("226"));
+    again.control.write("QUIT\r\n");
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), told); }, 5000));
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") && listed("IMG_0101.JPG")->complete == 1; }, 5000));
 }
 
 } // namespace
