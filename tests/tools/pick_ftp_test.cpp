@@ -19,6 +19,7 @@
 #include "support/small_disk.h"
 #include "support/wait.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QHostAddress>
 #include <QLabel>
@@ -75,8 +76,9 @@ protected:
         return path;
     }
     // Sends the files, `clients` curl processes at once (each file one STOR
-    // into the receiver's save folder); true when every one succeeded.
-    bool send(const QStringList &files, int clients)
+    // into the receiver's save folder, or into the folder below it, made as
+    // needed); true when every one succeeded.
+    bool send(const QStringList &files, int clients, const QString &folder = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("GTEST_TOTAL_SHARDS");
@@ -84,9 +86,10 @@ protected:
         std::vector<std::unique_ptr<QProcess>> running;
         bool ok = true;
         for (int c = 0; c < clients; ++c) {
-            QStringList args{"-sS", "--user", "qd:2958"};
+            QStringList args{"-sS", "--user", "qd:2958", "--ftp-create-dirs"};
             for (int i = c; i < files.size(); i += clients)
-                args << "-T" << files[i] << QString("ftp://127.0.0.1:%1/").arg(port);
+                args << "-T" << files[i]
+                     << QString("ftp://127.0.0.1:%1/%2").arg(port).arg(folder.isEmpty() ? QString() : folder + '/');
             auto curl = std::make_unique<QProcess>();
             curl->setProcessEnvironment(env);
             curl->start("curl", args);
@@ -331,6 +334,20 @@ FtpDialog *pickStartFtp(SelectPage *page, const QString &folder)
     return dialogOf();
 }
 
+// The pick page 1318 wide, receiving into the folder, its FTP dialog closed.
+std::unique_ptr<SelectPage> pickReceivingPage(const QString &folder, int height)
+{
+    auto page = std::make_unique<SelectPage>();
+    page->resize(1318, height);
+    page->show();
+    ViewUtil::setGlobalContext(page.get());
+    FtpDialog *dialog = pickStartFtp(page.get(), folder);
+    if (!dialog)
+        return nullptr;
+    OverlayHost::of(dialog)->closeDialog(dialog);
+    return page;
+}
+
 // The bar with that title a person sees on the page, or null.
 InfoBar *pickSeenBar(QWidget *page, const QString &title)
 {
@@ -486,13 +503,8 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
 // off until the camera sends it again whole.
 TEST_F(PickFtpTest, APhotoComingInShowsAsAPlaceholderUntilItIsStored)
 {
-    auto page = std::make_unique<SelectPage>();
-    page->resize(1318, 820);
-    page->show();
-    ViewUtil::setGlobalContext(page.get());
-    FtpDialog *dialog = pickStartFtp(page.get(), save);
-    ASSERT_TRUE(dialog);
-    OverlayHost::of(dialog)->closeDialog(dialog);
+    std::unique_ptr<SelectPage> page = pickReceivingPage(save, 820);
+    ASSERT_TRUE(page);
     SelectController *c = page->controller();
     const QByteArray jpeg = pickJpeg(1200, 800, QStringLiteral("4"), 160);
     const auto listed = [c](const QString &name) -> LocalPhotoPtr {
@@ -554,6 +566,70 @@ TEST_F(PickFtpTest, APhotoComingInShowsAsAPlaceholderUntilItIsStored)
     again.control.write("QUIT\r\n");
     EXPECT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), told); }, 5000));
     EXPECT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") && listed("IMG_0101.JPG")->complete == 1; }, 5000));
+}
+
+// A camera's file that holds no photo, small or large, or one cut inside
+// its image data, is listed and counted once it has come, and its tile says
+// "无法读取" with its name, never "正在传输..."; so it stays after the
+// tool is opened again. Photos the camera put in a DCIM sub-folder are not
+// in the grid, and the page says how many and where.
+TEST_F(PickFtpTest, AFileThatDoesNotDecodeIsUnreadableEveryTimeAndSubfolderPhotosAreNamed)
+{
+    std::unique_ptr<SelectPage> page = pickReceivingPage(save, 720);
+    ASSERT_TRUE(page);
+    SelectController *c = page->controller();
+
+    QByteArray noise(12 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    const QByteArray photo = pickJpeg(640, 480, QString("3"));
+    QByteArray cut = photo.left(photo.size() / 3);
+    cut.append(QByteArray(photo.size(), '\0'));
+    const QString camera = work.path() + "/camera/";
+    ASSERT_TRUE(pickWrite(camera + "BIG200.JPG", noise));
+    ASSERT_TRUE(pickWrite(camera + "NOISE.JPG", noise.left(4000)));
+    ASSERT_TRUE(pickWrite(camera + "CUT.JPG", cut));
+    ASSERT_TRUE(pickWrite(camera + "IMG_0001.JPG", photo));
+    ASSERT_TRUE(send({camera + "BIG200.JPG", camera + "NOISE.JPG", camera + "CUT.JPG", camera + "IMG_0001.JPG"}, 1));
+    ASSERT_TRUE(send({camera + "IMG_0001.JPG"}, 1, "DCIM/100CANON"));
+    ASSERT_TRUE(send({frame("IMG_0002.JPG", 1), frame("IMG_0003.JPG", 2)}, 1, "DCIM/101CANON"));
+
+    const QStringList names{"BIG200.JPG", "NOISE.JPG", "CUT.JPG", "IMG_0001.JPG"};
+    const auto shown = [&] {
+        QStringList tiles;
+        for (int row = 0; row < int(c->photoList().size()); ++row)
+            tiles << c->photoList().at(row)->name + ':' + page->grid()->shownError(row);
+        tiles.sort();
+        return tiles;
+    };
+    const QStringList expected{"BIG200.JPG:无法读取", "CUT.JPG:无法读取", "IMG_0001.JPG:", "NOISE.JPG:无法读取"};
+    const QString notice = "保存文件夹的子文件夹中另有 3 张照片，不在此列出：DCIM/100CANON（1 张）、"
+                           "DCIM/101CANON（2 张）。这里只列出直接存入保存文件夹的照片";
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "as they came" : "opened again");
+        ASSERT_TRUE(vantrel::test::waitUntil([&] {
+            test::pickSettleThumbs(page.get());
+            return shown() == expected;
+        }, 15000)) << shown().join('|').toStdString();
+        EXPECT_EQ(c->totalCount(), 4);
+        EXPECT_EQ(page->viewSwitch()->currentText(), "全部照片 4");
+        for (const LocalPhotoPtr &listed : c->photoList())
+            EXPECT_EQ(listed->complete, 1) << listed->name.toStdString();
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return test::seenByUser(page->noticeLine()); }, 5000));
+        EXPECT_EQ(page->noticeLine()->text(), notice);
+        shot(page.get(), opening == 0 ? "pick_ftp_unreadable.png" : "pick_ftp_unreadable_again.png");
+        if (opening == 0) {
+            // Closed and opened again: the receiver starts again on the folder.
+            page.reset();
+            page = std::make_unique<SelectPage>();
+            page->resize(1318, 720);
+            page->show();
+            ViewUtil::setGlobalContext(page.get());
+            FtpToolController *ftp = Registry::shared().find<FtpToolController>();
+            ASSERT_TRUE(vantrel::test::waitUntil([&] { return ftp->isRunning() && !c->isLoading(); }, 5000));
+        }
+    }
+    EXPECT_EQ(QDir(save).entryList(QDir::Files), QStringList({"BIG200.JPG", "CUT.JPG", "IMG_0001.JPG", "NOISE.JPG"}));
 }
 
 } // namespace
