@@ -607,14 +607,13 @@ TEST_F(PickFtpTest, AFileThatDoesNotDecodeIsUnreadableEveryTimeAndSubfolderPhoto
                            "DCIM/101CANON（2 张）。这里只列出直接存入保存文件夹的照片";
     for (int opening = 0; opening < 2; ++opening) {
         SCOPED_TRACE(opening == 0 ? "as they came" : "opened again");
+        // Each one read, none left as arriving.
         ASSERT_TRUE(vantrel::test::waitUntil([&] {
             test::pickSettleThumbs(page.get());
-            return shown() == expected;
+            return shown() == expected && completeNames(c).size() == 4;
         }, 15000)) << shown().join('|').toStdString();
         EXPECT_EQ(c->totalCount(), 4);
         EXPECT_EQ(page->viewSwitch()->currentText(), "全部照片 4");
-        for (const LocalPhotoPtr &listed : c->photoList())
-            EXPECT_EQ(listed->complete, 1) << listed->name.toStdString();
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return test::seenByUser(page->noticeLine()); }, 5000));
         EXPECT_EQ(page->noticeLine()->text(), notice);
         shot(page.get(), opening == 0 ? "pick_ftp_unreadable.png" : "pick_ftp_unreadable_again.png");

@@ -151,13 +151,16 @@ void FtpToolController::_tellCutOff()
             _cutOffBar->dismiss();
         return;
     }
+    const InfoBar *before = _cutOffBar;
     _showBar(_cutOffBar, cutOffText());
-    // Closed by the user: read, and forgotten.
-    if (auto *close = _cutOffBar ? qobject_cast<QAbstractButton *>(_cutOffBar->closeButton()) : nullptr)
+    // A new bar closed by the user: read, and forgotten.
+    auto *close = _cutOffBar && _cutOffBar != before ? qobject_cast<QAbstractButton *>(_cutOffBar->closeButton())
+                                                     : nullptr;
+    if (close)
         connect(close, &QAbstractButton::clicked, this, [this] {
             _cutOff.clear();
             emit changed();
-        }, Qt::UniqueConnection);
+        });
 }
 
 void FtpToolController::_uploadDropped(const QString &path)
