@@ -549,7 +549,7 @@ TEST_F(PickFtpTest, APhotoComingInShowsAsAPlaceholderUntilItIsStored)
     EXPECT_FALSE(QFileInfo::exists(save + "/IMG_0101.JPG"));
     EXPECT_TRUE(QDir(save).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
     // The page says so.
-    const QString told = "相机照片 IMG_0101.JPG 传输中断，未传完整，未保存，请在相机上重新发送";
+    const QString told = "相机照片 IMG_0101.JPG 传输中断，未保存，请在相机上重新发送";
     ASSERT_TRUE(vantrel::test::waitUntil([&] { return pickSeenBar(page.get(), told) != nullptr; }, 5000))
         << test::seenInfoBarTexts(page.get()).join('|').toStdString();
     shot(page.get(), "pick_ftp_cut_off.png");

@@ -132,7 +132,7 @@ QString FtpToolController::cutOffText() const
         return {};
     // The names as the camera sent them, below the save folder.
     QStringList names;
-    for (qsizetype i = 0; i < _cutOff.size() && i < 3; ++i) {
+    for (qsizetype i = 0; i < _cutOff.size() && i < 2; ++i) {
         const QString relative = QDir(_saveDirectory).relativeFilePath(_cutOff.at(i));
         names << (relative.startsWith(QLatin1String("..")) ? QFileInfo(_cutOff.at(i)).fileName() : relative);
     }
@@ -141,7 +141,7 @@ QString FtpToolController::cutOffText() const
         which += QStringLiteral(" 等 %1 张").arg(_cutOff.size());
     else if (_cutOff.size() > 1)
         which += QStringLiteral(" 共 %1 张").arg(_cutOff.size());
-    return QStringLiteral("相机照片 %1 传输中断，未传完整，未保存，请在相机上重新发送").arg(which);
+    return QStringLiteral("相机照片 %1 传输中断，未保存，请在相机上重新发送").arg(which);
 }
 
 void FtpToolController::_tellCutOff()
