@@ -66,6 +66,7 @@ void FtpServer::start()
 {
     if (_serverSocket)
         return;
+    _stopped = false;
     _serverSocket = new QTcpServer(this);
     if (_port < 0 || _port > 65535 || !_serverSocket->listen(QHostAddress::AnyIPv4, quint16(_port))) {
         _logger.generalLog(QStringLiteral("Error starting FTP server: ") + _serverSocket->errorString());
@@ -88,6 +89,8 @@ void FtpServer::start()
 
 void FtpServer::stop()
 {
+    // The uploads it ends were ended by the user.
+    _stopped = true;
     const QList<QPointer<FtpSession>> sessions = _sessions;
     for (const QPointer<FtpSession> &session : sessions)
         if (session)
@@ -116,7 +119,7 @@ QList<FtpSession *> FtpServer::sessions() const
 bool FtpServer::isReceiving() const
 {
     const QList<FtpSession *> open = sessions();
-    return std::any_of(open.cbegin(), open.cend(), [](const FtpSession *session) { return session->transferInProgress(); });
+    return std::any_of(open.cbegin(), open.cend(), [](const FtpSession *session) { return session->dataOnTheWay(); });
 }
 
 void FtpServer::noteFailedLogin(const QString &address)

@@ -36,7 +36,12 @@ struct FtpLimits
     int failedLoginsPerAddress = 10;    // within lockoutWindowMs lock the address out
     qint64 lockoutWindowMs = 10 * 60 * 1000;
     qint64 lockoutMs = 10 * 60 * 1000;
-    int storeGraceMs = 5;               // after an upload's 226, the longest wait for a sign of its client's fate
+    // After an upload's 226, the longest wait for a sign of its client's
+    // fate: a control connection reset (or closed before the reply came)
+    // within it takes the file back. A living client ends the wait at once
+    // with its next line or an orderly close; the wait covers a dying
+    // client's end that came late over a lossy network.
+    int storeGraceMs = 2000;
     int burstLookUs = 200;              // in a burst of uploads, how long a session looks for the next line before its loop sleeps
 };
 
@@ -56,8 +61,11 @@ public:
         // gone), or a sign-in that found no save folder.
         std::function<void(FileFailure why, const QString &folder)> onStoreFailed;
         // An upload coming in to the path (its file is being written under a
-        // hidden name), and one that ended without being stored there.
-        std::function<void(const QString &path)> onUploadStarted, onUploadDropped;
+        // hidden name), and one that ended without being stored there:
+        // `cutOff` when its camera or its connections went before the photo
+        // was whole (not when the disk refused it or the receiver stopped).
+        std::function<void(const QString &path)> onUploadStarted;
+        std::function<void(const QString &path, bool cutOff)> onUploadDropped;
         // An address refused after too many wrong passwords, and the end of
         // its lock-out (told again when a later failure moves the end).
         std::function<void(const QString &address, const QDateTime &until)> onLockedOut;

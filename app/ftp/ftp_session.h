@@ -54,6 +54,9 @@ public:
     QString currentDirectory() const { return _files.currentDirectory(); }
     bool isLoggedIn() const { return _isLoggedIn; }
     bool transferInProgress() const { return _transferInProgress; }
+    // A transfer's data is still on its way (an upload that has its "226"
+    // and only waits for a sign of its client is whole under its name).
+    bool dataOnTheWay() const { return _transferRunning(); }
     QString remoteAddress() const { return _remoteAddress; }
     bool isClosed() const { return _closed; }
 

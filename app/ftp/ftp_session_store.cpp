@@ -195,8 +195,15 @@ void FtpSession::_uploadEnded(FtpStoreWriter *job, bool stored)
     if (job->toldEnd)
         return;
     job->toldEnd = true;
-    if (!stored && job->toldReceiving && _server->_callbacks.onUploadDropped)
-        _server->_callbacks.onUploadDropped(job->target);
+    if (stored || !job->toldReceiving || !_server->_callbacks.onUploadDropped)
+        return;
+    // The disk's refusals are told as such (_storeFailed), and a stop of
+    // the receiver was the user's.
+    using Outcome = FtpStoreWriter::Outcome;
+    const Outcome outcome = job->outcome;
+    const bool refused = outcome == Outcome::WriteFailed || outcome == Outcome::NotReplaced
+                         || outcome == Outcome::NotOpened || outcome == Outcome::NoFolder;
+    _server->_callbacks.onUploadDropped(job->target, !refused && !_server->_stopped);
 }
 
 void FtpSession::_abortStore()

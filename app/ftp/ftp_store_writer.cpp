@@ -21,14 +21,6 @@ namespace vantrel {
 
 namespace {
 
-// Whether the peer of a connected socket has closed its end.
-bool ftpPeerClosed(int socket)
-{
-    char byte = 0;
-    const auto n = ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
-}
-
 // The longest name a folder entry may have, in bytes, and the longest path.
 constexpr qsizetype ftpNameMax = NAME_MAX;
 constexpr qsizetype ftpPathMax = PATH_MAX - 1;
@@ -69,6 +61,18 @@ bool ftpTcpRecord(int socket, FtpTcpRecord &record)
     record.state = info.base.tcpi_state;
     record.acknowledged = length >= sizeof info ? qint64(info.bytesAcked) : -1;
     return true;
+}
+
+// Whether the client has ended its side of the control connection: closed
+// it (its FIN came) or reset it. Told by the connection's state, not by
+// reading it: a line the session has not read yet (its loop busy with the
+// screen) would stand in front of the end.
+bool ftpControlEnded(int control)
+{
+    FtpTcpRecord record;
+    if (ftpTcpRecord(control, record))
+        return record.state != TCP_ESTABLISHED;
+    return true; // no connection to ask
 }
 
 // The hidden name an upload is received under beside its target:
@@ -275,6 +279,24 @@ bool FtpStoreWriter::answer()
     return at == size;
 }
 
+bool FtpStoreWriter::controlEnds(int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (cancelled || ftpControlEnded(control))
+            return true;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0)
+            return false;
+        pollfd fds[2] = {{wake, POLLIN, 0}, {control, POLLRDHUP, 0}};
+        if (::poll(fds, 2, int(left)) > 0 && (fds[0].revents & POLLIN) != 0) {
+            quint64 count = 0;
+            [[maybe_unused]] const auto n = ::read(wake, &count, sizeof count);
+        }
+    }
+}
+
 FtpStoreWriter::Fate FtpStoreWriter::fate() const
 {
     FtpTcpRecord record;
@@ -474,8 +496,9 @@ FtpStoreWriter::Outcome FtpStoreWriter::receive(int &file)
         error = errno;
         return Outcome::WriteFailed;
     }
-    // A client whose control connection has ended already was killed.
-    if (ftpPeerClosed(control))
+    // A client whose control connection has ended already was cut off
+    // mid-photo: what came is no whole photo, and no reply goes out.
+    if (ftpControlEnded(control))
         return cancelled ? Outcome::Cancelled : Outcome::ClientGone;
     // Whole and under its name before the reply says so.
     const Placing placing = putInPlace();
@@ -489,9 +512,9 @@ FtpStoreWriter::Outcome FtpStoreWriter::receive(int &file)
     if (replied) {
         alive = clientAlive();
     } else {
-        // The session sends the "226" once it has the outcome.
-        bool ready = false;
-        if (answered || !wait(graceMs, ready) || ftpPeerClosed(control)) {
+        // The session sends the "226" once it has the outcome, unless the
+        // control connection ends first.
+        if (answered || controlEnds(graceMs)) {
             alive = false;
             gone = cancelled ? Outcome::Cancelled : Outcome::ClientGone;
         }

@@ -127,6 +127,10 @@ private:
     // session's still waits to go out; true once it has gone whole.
     bool answer();
 
+    // Waits at most `timeoutMs` for the client to end its control
+    // connection (or for the call-off): true when it did.
+    bool controlEnds(int timeoutMs);
+
     // What the control connection says of the client after the "226".
     enum class Fate { Unknown, Alive, Gone };
     Fate fate() const;

@@ -156,7 +156,11 @@ FtpTestReceiver::FtpTestReceiver(FtpLimits limits, int port)
     callbacks.onFileStored = [this](const QString &p) { events << QStringLiteral("stored ") + p; };
     callbacks.onFileDeleted = [this](const QString &p) { events << QStringLiteral("deleted ") + p; };
     callbacks.onUploadStarted = [this](const QString &p) { events << QStringLiteral("receiving ") + p; };
-    callbacks.onUploadDropped = [this](const QString &p) { events << QStringLiteral("dropped ") + p; };
+    callbacks.onUploadDropped = [this](const QString &p, bool cutOff) {
+        events << QStringLiteral("dropped ") + p;
+        if (cutOff)
+            events << QStringLiteral("cutOff ") + p;
+    };
     callbacks.onStoreFailed = [this](FileFailure why, const QString &folder) {
         events << QStringLiteral("storeFailed %1 %2").arg(int(why)).arg(folder);
     };

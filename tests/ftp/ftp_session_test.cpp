@@ -452,6 +452,9 @@ TEST(FtpSession, TimeOutsAndBrokenUploadsLeaveNoFile)
     EXPECT_TRUE(client.waitClosed());
     EXPECT_EQ(receiver.filesEverywhere(), QStringList());
     EXPECT_EQ(receiver.events.filter("stored").size(), 0) << receiver.events.join('|').toStdString();
+    // The stop was the user's: that photo is not told as cut off.
+    EXPECT_EQ(receiver.events.filter("cutOff").size(), 3) << receiver.events.join('|').toStdString();
+    EXPECT_TRUE(receiver.events.filter("cutOff").filter("stopped.jpg").isEmpty());
 }
 
 TEST(FtpSession, StopEndsEverySessionAndThePortCanBeTakenAgain)
@@ -859,6 +862,87 @@ TEST(FtpSession, ARemovedSaveFolderIsToldAndNotMadeAgain)
     EXPECT_EQ(next.reply(), "550 Failed to set starting directory");
     EXPECT_EQ(receiver.events.filter("storeFailed").size(), 2);
     EXPECT_FALSE(QFileInfo::exists(receiver.save()));
+}
+
+} // namespace vantrel::test
+
+namespace vantrel::test {
+
+// A camera whose control connection ends while its photo is on the way
+// (reset, or closed in order) has sent no whole photo, whatever its data
+// connection does afterwards: nothing is left in the save folder (no file
+// under its name, no hidden file), no "226" goes out, and the photo told as
+// coming in is told as dropped.
+TEST(FtpSession, AControlConnectionEndingMidUploadLeavesNoFileAndNoReply)
+{
+    FtpTestReceiver receiver(FtpLimits{}); // as shipped
+    QByteArray photo = ftpTestJpeg(400, 300);
+    photo.append(QByteArray(1000000 - photo.size(), 'x'));
+    enum class Control { reset, closed };
+    enum class Data { rest, endNow, reset };
+    const struct
+    {
+        const char *name;
+        Control control;
+        Data data;
+    } rows[] = {
+        {"cut1.JPG", Control::reset, Data::rest},   {"cut2.JPG", Control::reset, Data::endNow},
+        {"cut3.JPG", Control::reset, Data::reset},  {"cut4.JPG", Control::closed, Data::rest},
+        {"cut5.JPG", Control::closed, Data::endNow},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        receiver.log.clear();
+        FtpTestClient camera(receiver.port());
+        camera.reply();
+        camera.login();
+        const quint16 cameraPort = camera.control->localPort();
+        std::unique_ptr<QTcpSocket> data = camera.passive();
+        ASSERT_TRUE(data);
+        ASSERT_EQ(camera.command(QStringLiteral("STOR ") + row.name), "150 Opening data connection");
+        const QString path = receiver.save() + '/' + row.name;
+        data->write(photo.left(photo.size() / 2));
+        ASSERT_TRUE(waitUntil([&] { return data->bytesToWrite() == 0; }));
+        ASSERT_TRUE(waitUntil([&] { return receiver.events.contains("receiving " + path); }));
+        if (row.control == Control::reset) {
+            const linger hard{1, 0};
+            ::setsockopt(int(camera.control->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            camera.control->abort();
+        } else {
+            // Closed for writing: what the receiver still says is heard.
+            ::shutdown(int(camera.control->socketDescriptor()), SHUT_WR);
+        }
+        switch (row.data) {
+        case Data::rest:
+            data->write(photo.mid(photo.size() / 2));
+            ASSERT_TRUE(waitUntil([&] { return data->bytesToWrite() == 0; }));
+            data->disconnectFromHost();
+            break;
+        case Data::endNow:
+            data->disconnectFromHost();
+            break;
+        case Data::reset: {
+            const linger hard{1, 0};
+            ::setsockopt(int(data->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+            data->abort();
+            break;
+        }
+        }
+        ASSERT_TRUE(waitUntil([&] { return !ftpSessionFrom(*receiver.server, cameraPort); }))
+            << "the session did not end";
+        ASSERT_TRUE(waitUntil([&] { return receiver.events.contains("dropped " + path); }))
+            << receiver.events.join('|').toStdString();
+        EXPECT_TRUE(receiver.events.contains("cutOff " + path)) << "not told as cut off";
+        EXPECT_FALSE(receiver.events.contains("stored " + path)) << receiver.events.join('|').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(receiver.log.filter("226 Transfer").isEmpty()) << receiver.log.join('|').toStdString();
+        if (row.control == Control::closed) {
+            (void)waitUntil([&] { return camera.control->state() == QAbstractSocket::UnconnectedState; }, 1000);
+            camera.buffer.append(camera.control->readAll());
+            EXPECT_FALSE(camera.buffer.contains("226")) << camera.buffer.toStdString();
+        }
+    }
+    EXPECT_EQ(receiver.filesEverywhere(), QStringList());
 }
 
 } // namespace vantrel::test

@@ -70,7 +70,7 @@ protected:
     std::unique_ptr<SelectController> controller;
 };
 
-TEST_F(PickControllerTest, ImportListsReadablePhotosInGivenOrderWithTheirRatings)
+TEST_F(PickControllerTest, ImportListsEveryPhotoFileInGivenOrderWithTheirRatings)
 {
     pickWrite(path("b.jpg"), pickJpeg(64, 48, QString("5")));
     pickWrite(path("a.JPG"), pickJpeg(64, 48));
@@ -81,19 +81,22 @@ TEST_F(PickControllerTest, ImportListsReadablePhotosInGivenOrderWithTheirRatings
     EXPECT_EQ(controller->totalCount(), 4);
     ASSERT_TRUE(importDone());
 
-    // The unreadable file is skipped; the order is the order given.
-    EXPECT_EQ(names(), QStringList({"b.jpg", "a.JPG", "c.jpg"}));
-    struct Row { const char *name; std::optional<int> rating; };
-    for (const Row &row : {Row{"b.jpg", 5}, Row{"a.JPG", 0}, Row{"c.jpg", std::nullopt}}) {
+    // The file that holds no photo is listed and counted as unreadable (not
+    // as still arriving); the order is the order given.
+    EXPECT_EQ(names(), QStringList({"b.jpg", "a.JPG", "d.png", "c.jpg"}));
+    struct Row { const char *name; std::optional<int> rating; bool unreadable; };
+    for (const Row &row : {Row{"b.jpg", 5, false}, Row{"a.JPG", 0, false}, Row{"d.png", std::nullopt, true},
+                           Row{"c.jpg", std::nullopt, false}}) {
         SCOPED_TRACE(row.name);
         const LocalPhotoPtr photo = record(row.name);
         ASSERT_TRUE(photo);
         EXPECT_EQ(photo->rating, row.rating);
         EXPECT_EQ(photo->complete, 1);
+        EXPECT_EQ(photo->unreadable, row.unreadable);
         EXPECT_EQ(photo->status, 0);
         EXPECT_EQ(photo->path, path(row.name));
     }
-    EXPECT_EQ(controller->totalCount(), 3);
+    EXPECT_EQ(controller->totalCount(), 4);
     ASSERT_TRUE(PickFakeWatch::last());
     EXPECT_TRUE(PickFakeWatch::last()->isWatching());
     EXPECT_EQ(PickFakeWatch::last()->folder(), dir.path());

@@ -19,6 +19,7 @@
 #include "support/small_disk.h"
 #include "support/wait.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QHostAddress>
 #include <QLabel>
@@ -32,6 +33,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <sys/socket.h>
 
 namespace vantrel::standin {
 namespace {
@@ -73,8 +76,9 @@ protected:
         return path;
     }
     // Sends the files, `clients` curl processes at once (each file one STOR
-    // into the receiver's save folder); true when every one succeeded.
-    bool send(const QStringList &files, int clients)
+    // into the receiver's save folder, or into the folder below it, made as
+    // needed); true when every one succeeded.
+    bool send(const QStringList &files, int clients, const QString &folder = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("GTEST_TOTAL_SHARDS");
@@ -82,9 +86,10 @@ protected:
         std::vector<std::unique_ptr<QProcess>> running;
         bool ok = true;
         for (int c = 0; c < clients; ++c) {
-            QStringList args{"-sS", "--user", "qd:2958"};
+            QStringList args{"-sS", "--user", "qd:2958", "--ftp-create-dirs"};
             for (int i = c; i < files.size(); i += clients)
-                args << "-T" << files[i] << QString("ftp://127.0.0.1:%1/").arg(port);
+                args << "-T" << files[i]
+                     << QString("ftp://127.0.0.1:%1/%2").arg(port).arg(folder.isEmpty() ? QString() : folder + '/');
             auto curl = std::make_unique<QProcess>();
             curl->setProcessEnvironment(env);
             curl->start("curl", args);
@@ -329,6 +334,20 @@ FtpDialog *pickStartFtp(SelectPage *page, const QString &folder)
     return dialogOf();
 }
 
+// The pick page 1318 wide, receiving into the folder, its FTP dialog closed.
+std::unique_ptr<SelectPage> pickReceivingPage(const QString &folder, int height)
+{
+    auto page = std::make_unique<SelectPage>();
+    page->resize(1318, height);
+    page->show();
+    ViewUtil::setGlobalContext(page.get());
+    FtpDialog *dialog = pickStartFtp(page.get(), folder);
+    if (!dialog)
+        return nullptr;
+    OverlayHost::of(dialog)->closeDialog(dialog);
+    return page;
+}
+
 // The bar with that title a person sees on the page, or null.
 InfoBar *pickSeenBar(QWidget *page, const QString &title)
 {
@@ -338,10 +357,11 @@ InfoBar *pickSeenBar(QWidget *page, const QString &title)
     return nullptr;
 }
 
-// What stops the photos is shown at once where the user is looking: on the
-// pick page, above and beside the FTP dialog open over it, and in that
-// dialog, in words that say what to do; the receiver runs on and refuses
-// the uploads cleanly.
+// What stops the photos is shown at once where the user is looking, in
+// words that say what to do: in the FTP dialog while it is open over the
+// pick page (no bar of the page lies over it, in the smallest window
+// either), and on the page once it is closed; the receiver runs on and
+// refuses the uploads cleanly.
 TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
 {
     enum class Fault { diskFull, notWritable, folderRemoved, lockedOut };
@@ -382,7 +402,7 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
         }
         QDir().mkpath(folder);
         auto page = std::make_unique<SelectPage>();
-        page->resize(1318, 820);
+        page->resize(1318, 720);
         page->show();
         ViewUtil::setGlobalContext(page.get());
         FtpDialog *dialog = pickStartFtp(page.get(), folder);
@@ -410,24 +430,44 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
             }
             break;
         }
+        // In the dialog, which still says the receiver runs, whole, with
+        // nothing over its title or its lines.
+        QLabel *line = c.fault == Fault::lockedOut ? dialog->lockoutLabel() : dialog->problemLabel();
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return test::seenByUser(line); }, 5000));
+        EXPECT_EQ(line->text(), c.dialogLine);
+        EXPECT_EQ(dialog->mainButton()->text(), "停止FTP");
+        EXPECT_TRUE(ftp->isRunning());
+        test::handlePosted();
+        const QRect dialogRect(dialog->mapTo(page.get(), QPoint()), dialog->size());
+        EXPECT_TRUE(page->rect().contains(dialogRect));
+        EXPECT_FALSE(pickSeenBar(page.get(), c.bar)) << "the page's bar over the dialog that says it";
+        for (InfoBar *over : test::seenInfoBars(page->window()))
+            EXPECT_FALSE(QRect(over->mapTo(page.get(), QPoint()), over->size()).intersects(dialogRect))
+                << over->title().toStdString();
+        for (const QPoint &at : {QPoint(dialog->width() / 2, 12), line->mapTo(dialog, line->rect().center())}) {
+            const QWidget *seen = page->childAt(dialog->mapTo(page.get(), at));
+            EXPECT_TRUE(seen == dialog || dialog->isAncestorOf(seen)) << (seen ? seen->metaObject()->className() : "nothing");
+        }
+        shot(page.get(), (QStringLiteral("pick_ftp_told_") + QString(c.name).replace(' ', '_') + ".png").toUtf8().constData());
+
+        // The dialog closed: the page says it, on top of everything.
+        OverlayHost::of(dialog)->closeDialog(dialog);
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return !openDialog(page.get()); }, 5000));
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return pickSeenBar(page.get(), c.bar) != nullptr; }, 5000))
             << test::seenInfoBarTexts(page.get()).join('|').toStdString();
         InfoBar *bar = pickSeenBar(page.get(), c.bar);
         test::handlePosted();
-        // On top of everything, and off the dialog.
         const QRect barRect(bar->mapTo(page.get(), QPoint()), bar->size());
-        const QRect dialogRect(dialog->mapTo(page.get(), QPoint()), dialog->size());
         QWidget *atBar = page->childAt(barRect.center());
         EXPECT_TRUE(atBar == bar || bar->isAncestorOf(atBar)) << (atBar ? atBar->metaObject()->className() : "nothing");
-        EXPECT_FALSE(barRect.intersects(dialogRect));
         EXPECT_TRUE(page->rect().contains(barRect));
-        // And in the dialog, which still says the receiver runs.
-        QLabel *line = c.fault == Fault::lockedOut ? dialog->lockoutLabel() : dialog->problemLabel();
-        EXPECT_TRUE(test::seenByUser(line));
-        EXPECT_EQ(line->text(), c.dialogLine);
-        EXPECT_EQ(dialog->mainButton()->text(), "停止FTP");
-        EXPECT_TRUE(ftp->isRunning());
-        shot(page.get(), (QStringLiteral("pick_ftp_told_") + QString(c.name).replace(' ', '_') + ".png").toUtf8().constData());
+        shot(page.get(), (QStringLiteral("pick_ftp_told_page_") + QString(c.name).replace(' ', '_') + ".png").toUtf8().constData());
+        // Opened again, the dialog tells it and the bar stands back.
+        QTest::mouseClick(page->findChild<QPushButton *>("sourceBox"), Qt::LeftButton);
+        dialog = openDialog(page.get());
+        ASSERT_TRUE(dialog);
+        line = c.fault == Fault::lockedOut ? dialog->lockoutLabel() : dialog->problemLabel();
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), c.bar) && test::seenByUser(line); }, 5000));
 
         if (c.fault == Fault::folderRemoved) {
             // A camera signing in now hears why, and the folder is not made
@@ -437,10 +477,10 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
             camera.control.write("USER qd\r\nPASS 2958\r\n");
             EXPECT_TRUE(camera.await("550"));
             EXPECT_FALSE(QFileInfo::exists(folder));
-            // The folder back: the bar goes.
+            // The folder back: the notice goes.
             ASSERT_TRUE(QDir().mkpath(folder));
-            EXPECT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), c.bar); }, 5000));
-            EXPECT_FALSE(test::seenByUser(dialog->problemLabel()));
+            EXPECT_TRUE(vantrel::test::waitUntil([&] { return !test::seenByUser(dialog->problemLabel()); }, 5000));
+            EXPECT_TRUE(ftp->storeProblem().isEmpty());
         } else if (c.fault != Fault::lockedOut) {
             EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty())
                 << "no half-written file is left";
@@ -459,16 +499,12 @@ TEST_F(PickFtpTest, WhatStopsThePhotosIsShownOnThePageAndInTheDialog)
 
 // A photo coming in shows at once in the grid as "正在传输..." with its
 // name, and becomes the photo once stored; one whose camera went away
-// before the end goes from the grid again.
+// before the end goes from the grid again, and the page says it was cut
+// off until the camera sends it again whole.
 TEST_F(PickFtpTest, APhotoComingInShowsAsAPlaceholderUntilItIsStored)
 {
-    auto page = std::make_unique<SelectPage>();
-    page->resize(1318, 820);
-    page->show();
-    ViewUtil::setGlobalContext(page.get());
-    FtpDialog *dialog = pickStartFtp(page.get(), save);
-    ASSERT_TRUE(dialog);
-    OverlayHost::of(dialog)->closeDialog(dialog);
+    std::unique_ptr<SelectPage> page = pickReceivingPage(save, 820);
+    ASSERT_TRUE(page);
     SelectController *c = page->controller();
     const QByteArray jpeg = pickJpeg(1200, 800, QStringLiteral("4"), 160);
     const auto listed = [c](const QString &name) -> LocalPhotoPtr {
@@ -496,17 +532,103 @@ TEST_F(PickFtpTest, APhotoComingInShowsAsAPlaceholderUntilItIsStored)
     ASSERT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0100.JPG") && listed("IMG_0100.JPG")->complete == 1; }, 5000));
     EXPECT_EQ(listed("IMG_0100.JPG")->rating, 4);
 
-    // The next one's camera goes mid-photo: its placeholder goes too.
+    // The next one's camera goes mid-photo, its control connection first:
+    // its placeholder goes too.
     data = camera.store("IMG_0101.JPG");
     ASSERT_TRUE(data);
     data->write(jpeg.left(jpeg.size() / 2));
     ASSERT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") != nullptr; }, 5000));
-    data->abort();
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0; }, 5000));
+    const linger hard{1, 0};
+    ::setsockopt(int(camera.control.socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     camera.control.abort();
+    data->disconnectFromHost();
     EXPECT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") == nullptr; }, 5000))
         << "the placeholder of a photo that never came stays";
     EXPECT_EQ(c->photoList().size(), 1);
     EXPECT_FALSE(QFileInfo::exists(save + "/IMG_0101.JPG"));
+    EXPECT_TRUE(QDir(save).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
+    // The page says so.
+    const QString told = "相机照片 IMG_0101.JPG 传输中断，未保存，请在相机上重新发送";
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return pickSeenBar(page.get(), told) != nullptr; }, 5000))
+        << test::seenInfoBarTexts(page.get()).join('|').toStdString();
+    shot(page.get(), "pick_ftp_cut_off.png");
+
+    // Sent again whole, it is listed and the notice goes.
+    PickFtpCamera again(port);
+    ASSERT_TRUE(again.login());
+    data = again.store("IMG_0101.JPG");
+    ASSERT_TRUE(data);
+    data->write(jpeg);
+    ASSERT_TRUE(vantrel::test::waitUntil([&] { return data->bytesToWrite() == 0; }, 5000));
+    data->disconnectFromHost();
+    ASSERT_TRUE(again.await("226"));
+    again.control.write("QUIT\r\n");
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return !pickSeenBar(page.get(), told); }, 5000));
+    EXPECT_TRUE(vantrel::test::waitUntil([&] { return listed("IMG_0101.JPG") && listed("IMG_0101.JPG")->complete == 1; }, 5000));
+}
+
+// A camera's file that holds no photo, small or large, or one cut inside
+// its image data, is listed and counted once it has come, and its tile says
+// "无法读取" with its name, never "正在传输..."; so it stays after the
+// tool is opened again. Photos the camera put in a DCIM sub-folder are not
+// in the grid, and the page says how many and where.
+TEST_F(PickFtpTest, AFileThatDoesNotDecodeIsUnreadableEveryTimeAndSubfolderPhotosAreNamed)
+{
+    std::unique_ptr<SelectPage> page = pickReceivingPage(save, 720);
+    ASSERT_TRUE(page);
+    SelectController *c = page->controller();
+
+    QByteArray noise(12 << 20, Qt::Uninitialized);
+    for (qsizetype i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 13);
+    const QByteArray photo = pickJpeg(640, 480, QString("3"));
+    QByteArray cut = photo.left(photo.size() / 3);
+    cut.append(QByteArray(photo.size(), '\0'));
+    const QString camera = work.path() + "/camera/";
+    ASSERT_TRUE(pickWrite(camera + "BIG200.JPG", noise));
+    ASSERT_TRUE(pickWrite(camera + "NOISE.JPG", noise.left(4000)));
+    ASSERT_TRUE(pickWrite(camera + "CUT.JPG", cut));
+    ASSERT_TRUE(pickWrite(camera + "IMG_0001.JPG", photo));
+    ASSERT_TRUE(send({camera + "BIG200.JPG", camera + "NOISE.JPG", camera + "CUT.JPG", camera + "IMG_0001.JPG"}, 1));
+    ASSERT_TRUE(send({camera + "IMG_0001.JPG"}, 1, "DCIM/100CANON"));
+    ASSERT_TRUE(send({frame("IMG_0002.JPG", 1), frame("IMG_0003.JPG", 2)}, 1, "DCIM/101CANON"));
+
+    const QStringList names{"BIG200.JPG", "NOISE.JPG", "CUT.JPG", "IMG_0001.JPG"};
+    const auto shown = [&] {
+        QStringList tiles;
+        for (int row = 0; row < int(c->photoList().size()); ++row)
+            tiles << c->photoList().at(row)->name + ':' + page->grid()->shownError(row);
+        tiles.sort();
+        return tiles;
+    };
+    const QStringList expected{"BIG200.JPG:无法读取", "CUT.JPG:无法读取", "IMG_0001.JPG:", "NOISE.JPG:无法读取"};
+    const QString notice = "保存文件夹的子文件夹中另有 3 张照片，不在此列出：DCIM/100CANON（1 张）、"
+                           "DCIM/101CANON（2 张）。这里只列出直接存入保存文件夹的照片";
+    for (int opening = 0; opening < 2; ++opening) {
+        SCOPED_TRACE(opening == 0 ? "as they came" : "opened again");
+        // Each one read, none left as arriving.
+        ASSERT_TRUE(vantrel::test::waitUntil([&] {
+            test::pickSettleThumbs(page.get());
+            return shown() == expected && completeNames(c).size() == 4;
+        }, 15000)) << shown().join('|').toStdString();
+        EXPECT_EQ(c->totalCount(), 4);
+        EXPECT_EQ(page->viewSwitch()->currentText(), "全部照片 4");
+        ASSERT_TRUE(vantrel::test::waitUntil([&] { return test::seenByUser(page->noticeLine()); }, 5000));
+        EXPECT_EQ(page->noticeLine()->text(), notice);
+        shot(page.get(), opening == 0 ? "pick_ftp_unreadable.png" : "pick_ftp_unreadable_again.png");
+        if (opening == 0) {
+            // Closed and opened again: the receiver starts again on the folder.
+            page.reset();
+            page = std::make_unique<SelectPage>();
+            page->resize(1318, 720);
+            page->show();
+            ViewUtil::setGlobalContext(page.get());
+            FtpToolController *ftp = Registry::shared().find<FtpToolController>();
+            ASSERT_TRUE(vantrel::test::waitUntil([&] { return ftp->isRunning() && !c->isLoading(); }, 5000));
+        }
+    }
+    EXPECT_EQ(QDir(save).entryList(QDir::Files), QStringList({"BIG200.JPG", "CUT.JPG", "IMG_0001.JPG", "NOISE.JPG"}));
 }
 
 } // namespace

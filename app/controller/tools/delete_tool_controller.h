@@ -13,15 +13,33 @@ class DeleteToolController : public LocalPhotoController
 {
     Q_OBJECT
 public:
-    // What a deletion did. error: the first failure ("无法删除文件" with it),
-    // after which nothing more was removed.
+    // What the deletion did to one marked photo: its files that were
+    // removed and those that could not be (file names, below the chosen
+    // folder for a photo of a subfolder).
+    struct PhotoOutcome
+    {
+        QString name;
+        QStringList removed;
+        QStringList kept;
+        // Some of its files went, some are still there.
+        bool halfDeleted() const { return !removed.isEmpty() && !kept.isEmpty(); }
+    };
+    // What a deletion did. error: the first failure ("无法删除文件"),
+    // after which nothing more was tried.
     struct Outcome
     {
         int photosRemoved = 0;
         QStringList filesDeleted;
+        // Every marked photo that was tried, in order.
+        QList<PhotoOutcome> photos;
+        // The marked photos left as they were after the failure.
+        QStringList notTried;
         QString failedFile;
         QString error;
         bool ok() const { return error.isEmpty(); }
+        // What the bar of a failure says: photo by photo, what went and
+        // what is still there.
+        QString report() const;
     };
 
     explicit DeleteToolController(QObject *parent = nullptr);
@@ -36,8 +54,12 @@ public:
     static QString getPureName(const QString &fileName);
 
     // Deletes the marked photos with their same-named files beside them; a
-    // listed photo that is not marked is spared. Shows the loading dialog
-    // "正在删除所选照片" and reports a failure as "无法删除文件".
+    // listed photo that is not marked is spared. The photo's own file goes
+    // first: one that cannot be removed keeps its twins (its RAW) too, so
+    // that no photo is left half deleted by it. Shows the loading dialog
+    // "正在删除所选照片"; a failure ends the deletion and its bar
+    // "无法删除文件" names, photo by photo, what went and what is still
+    // there, until the user closes it.
     Outcome deleteSelected();
 
 protected:

@@ -16,8 +16,10 @@
 #include "utils/ip_util.h"
 #include "widget/view_util.h"
 
+#include <QAbstractButton>
 #include <QDebug>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QTimer>
 
@@ -48,7 +50,7 @@ FtpToolController::FtpToolController(QObject *parent)
 
 FtpToolController::~FtpToolController()
 {
-    for (InfoBar *bar : {_problemBar.data(), _lockoutBar.data()})
+    for (InfoBar *bar : {_problemBar.data(), _lockoutBar.data(), _cutOffBar.data()})
         if (bar)
             bar->dismiss();
 }
@@ -72,16 +74,101 @@ QString FtpToolController::storeProblemText(FileFailure why)
 
 bool FtpToolController::isReceiving() const { return _isRunning && _ftpServer && _ftpServer->isReceiving(); }
 
-void FtpToolController::_showBar(QPointer<InfoBar> &bar, const QString &text)
+void FtpToolController::_showBar(QPointer<InfoBar> &bar, const QString &text, const QString &content)
 {
     QWidget *page = ViewUtil::globalContext();
     OverlayHost *host = page ? ViewUtil::hostFor(page) : nullptr;
-    if (bar && !bar->isHidden() && bar->title() == text && host && bar->parentWidget() == host->infoBarLayer())
+    // The FTP dialog in view says it in its own lines.
+    _dialogs.removeIf([](const QPointer<QWidget> &dialog) { return !dialog; });
+    const bool dialogInView = std::any_of(_dialogs.cbegin(), _dialogs.cend(),
+                                          [](const QPointer<QWidget> &dialog) { return dialog->isVisible(); });
+    if (dialogInView)
+        host = nullptr;
+    if (bar && !bar->isHidden() && bar->title() == text && bar->content() == content && host
+        && bar->parentWidget() == host->infoBarLayer())
         return;
     if (bar)
         bar->dismiss();
     // It stays until what it tells is over (or its cross is clicked).
-    bar = host ? new InfoBar(text, {}, InfoBarSeverity::error, 0, QPointF(0, 0.7), host->infoBarLayer()) : nullptr;
+    bar = host ? new InfoBar(text, content, InfoBarSeverity::error, 0, QPointF(0, 0.7), host->infoBarLayer()) : nullptr;
+}
+
+void FtpToolController::followDialog(QWidget *dialog)
+{
+    // Shown, the page's bars go; hidden (another page on top) or gone, they
+    // come back.
+    struct Shows : QObject
+    {
+        std::function<void()> changed;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+                changed();
+            return false;
+        }
+    };
+    auto *shows = new Shows;
+    shows->setParent(dialog);
+    shows->changed = [controller = QPointer<FtpToolController>(this)] {
+        if (controller)
+            QTimer::singleShot(0, controller, &FtpToolController::_tellAll);
+    };
+    dialog->installEventFilter(shows);
+    _dialogs.append(dialog);
+    connect(dialog, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &FtpToolController::_tellAll); });
+}
+
+void FtpToolController::_tellAll()
+{
+    if (!_storeProblem.isEmpty())
+        _showBar(_problemBar, _storeProblem);
+    _tellLockouts();
+    _tellCutOff();
+}
+
+QString FtpToolController::cutOffText() const
+{
+    if (_cutOff.isEmpty())
+        return {};
+    // The names as the camera sent them, below the save folder.
+    QStringList names;
+    for (qsizetype i = 0; i < _cutOff.size() && i < 2; ++i) {
+        const QString relative = QDir(_saveDirectory).relativeFilePath(_cutOff.at(i));
+        names << (relative.startsWith(QLatin1String("..")) ? QFileInfo(_cutOff.at(i)).fileName() : relative);
+    }
+    QString which = names.join(QStringLiteral("、"));
+    if (_cutOff.size() > names.size())
+        which += QStringLiteral(" 等 %1 张").arg(_cutOff.size());
+    else if (_cutOff.size() > 1)
+        which += QStringLiteral(" 共 %1 张").arg(_cutOff.size());
+    return QStringLiteral("相机照片 %1 传输中断，未保存，请在相机上重新发送").arg(which);
+}
+
+void FtpToolController::_tellCutOff()
+{
+    if (_cutOff.isEmpty()) {
+        if (_cutOffBar)
+            _cutOffBar->dismiss();
+        return;
+    }
+    const InfoBar *before = _cutOffBar;
+    _showBar(_cutOffBar, cutOffText());
+    // A new bar closed by the user: read, and forgotten.
+    auto *close = _cutOffBar && _cutOffBar != before ? qobject_cast<QAbstractButton *>(_cutOffBar->closeButton())
+                                                     : nullptr;
+    if (close)
+        connect(close, &QAbstractButton::clicked, this, [this] {
+            _cutOff.clear();
+            emit changed();
+        });
+}
+
+void FtpToolController::_uploadDropped(const QString &path)
+{
+    _cutOff.removeAll(path);
+    _cutOff.append(path);
+    _tellCutOff();
+    emit changed();
 }
 
 void FtpToolController::_setStoreProblem(const QString &text)
@@ -212,14 +299,12 @@ void FtpToolController::startServer()
     _lockoutEnd->stop();
     _tellLockouts();
     _setStoreProblem({});
+    _cutOff.clear();
+    _tellCutOff();
     // What stands is told again on the page that comes on top.
     if (Router *router = Router::shared(); router && !_followedRouter) {
         _followedRouter = router;
-        connect(router, &Router::currentChanged, this, [this] {
-            if (!_storeProblem.isEmpty())
-                _showBar(_problemBar, _storeProblem);
-            _tellLockouts();
-        });
+        connect(router, &Router::currentChanged, this, &FtpToolController::_tellAll);
     }
     FtpServer::Callbacks callbacks;
     callbacks.onStarted = [this, folder] {
@@ -241,6 +326,8 @@ void FtpToolController::startServer()
         _lockoutEnd->stop();
         _tellLockouts();
         _setStoreProblem({});
+        _cutOff.clear();
+        _tellCutOff();
         emit changed();
         bus().emitEvent(Events::ftpStop);
     };
@@ -259,12 +346,21 @@ void FtpToolController::startServer()
         emit changed();
     };
     callbacks.onFileStored = [this](const QString &path) {
-        // A photo stored: the disk takes them again.
+        // A photo stored: the disk takes them again; one cut off before
+        // came whole this time.
         _setStoreProblem({});
+        if (_cutOff.removeAll(path) > 0) {
+            _tellCutOff();
+            emit changed();
+        }
         bus().emitEvent(Events::ftpTransferComplete, path);
     };
     callbacks.onUploadStarted = [](const QString &path) { bus().emitEvent(Events::ftpTransferStarted, path); };
-    callbacks.onUploadDropped = [](const QString &path) { bus().emitEvent(Events::ftpTransferDropped, path); };
+    callbacks.onUploadDropped = [this](const QString &path, bool cutOff) {
+        bus().emitEvent(Events::ftpTransferDropped, path);
+        if (cutOff)
+            _uploadDropped(path);
+    };
     callbacks.onStoreFailed = [this](FileFailure why, const QString &) { _setStoreProblem(storeProblemText(why)); };
     callbacks.onLockedOut = [this](const QString &address, const QDateTime &until) {
         _lockedOut.insert(address, until);

@@ -22,9 +22,12 @@ class InfoBar;
 // stops the receiver. Announces "ftpStarted", "ftpTransferStarted",
 // "ftpTransferDropped", "ftpTransferComplete" and "ftpStop" on the bus.
 // What stops the photos from arriving (the disk full, the save folder not
-// writable or gone, a camera locked out after wrong passwords) is told at
-// once on the page the user is looking at, and stays in storeProblem() and
-// lockedOut() for the FTP dialog.
+// writable or gone, a camera locked out after wrong passwords) and the
+// photos a camera was cut off from mid-way are told at once on the page the
+// user is looking at, and stay in storeProblem(), lockedOut() and cutOff()
+// for the FTP dialog. While an FTP dialog is in view it tells them in its
+// own lines and the page's bars stand back (they would lie over it in a
+// small window); they come back when it closes.
 class FtpToolController : public Controller
 {
     Q_OBJECT
@@ -67,6 +70,15 @@ public:
     // new start.
     QString storeProblem() const { return _storeProblem; }
     static QString storeProblemText(FileFailure why);
+    // The photos whose camera went before they were whole (nothing of them
+    // was kept), in the order they were cut; a photo stored under the name
+    // later leaves it. Cleared by closing its bar, and by a stop or start.
+    const QStringList &cutOff() const { return _cutOff; }
+    // What the page and the dialog say of them ("" when none).
+    QString cutOffText() const;
+    // An FTP dialog opened over a page: the page's bars stand back while it
+    // is in view.
+    void followDialog(QWidget *dialog);
     // A camera's upload is coming in now ("停止FTP" asks first).
     bool isReceiving() const;
 
@@ -81,9 +93,14 @@ private:
     void _setStoreProblem(const QString &text);
     void _checkSaveFolder();
     void _tellLockouts();
+    void _tellCutOff();
+    // Every notice that stands, again on the page in view.
+    void _tellAll();
+    void _uploadDropped(const QString &path);
     // Shows the bar on the page on top, in place of the one it had (kept
-    // when it says the same and is still on that page).
-    static void _showBar(QPointer<InfoBar> &bar, const QString &text);
+    // when it says the same and is still on that page); none while an FTP
+    // dialog is in view.
+    void _showBar(QPointer<InfoBar> &bar, const QString &text, const QString &content = {});
 
     QPointer<FtpServer> _ftpServer;
     FtpLimits _limits;
@@ -96,6 +113,9 @@ private:
     QString _storeProblem;
     QPointer<InfoBar> _problemBar;
     QPointer<InfoBar> _lockoutBar;
+    QStringList _cutOff;
+    QPointer<InfoBar> _cutOffBar;
+    QList<QPointer<QWidget>> _dialogs;
     QPointer<QObject> _followedRouter;
     QString _saveDirectory;
     DialogHandle _loading;

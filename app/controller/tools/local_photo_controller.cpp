@@ -21,10 +21,15 @@ LocalPhotoController::FileRead readPhotoFile(const QString &path)
 {
     LocalPhotoController::FileRead read;
     read.path = path;
-    const std::optional<ExifMap> map = ExifUtil::getExifMapOfFile(path);
-    if (!map)
+    // A file gone (or a folder of that name) is not listed.
+    if (!QFileInfo(path).isFile())
         return read;
     read.ok = true;
+    const std::optional<ExifMap> map = ExifUtil::getExifMapOfFile(path);
+    if (!map) {
+        read.unreadable = true;
+        return read;
+    }
     read.rating = ExifUtil::getStarRating(*map);
     return read;
 }
@@ -38,6 +43,18 @@ bool isPhotoExtension(const QString &path)
 QString lastSegment(const QString &path)
 {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The record of a file as read.
+LocalPhotoPtr readRecord(const LocalPhotoController::FileRead &read)
+{
+    auto photo = std::make_shared<LocalPhoto>();
+    photo->path = read.path;
+    photo->name = lastSegment(read.path);
+    photo->rating = read.rating;
+    photo->unreadable = read.unreadable;
+    photo->complete = 1;
+    return photo;
 }
 
 } // namespace
@@ -166,12 +183,8 @@ void LocalPhotoController::_onImportResults(int begin, int end)
         _pending[_nextResult].reset();
         ++_nextResult;
         if (!read.ok)
-            continue; // not readable as a photo: skipped
-        auto photo = std::make_shared<LocalPhoto>();
-        photo->path = read.path;
-        photo->name = lastSegment(read.path);
-        photo->rating = read.rating;
-        photo->complete = 1;
+            continue; // gone meanwhile: skipped
+        const LocalPhotoPtr photo = readRecord(read);
         if (const LocalPhotoPtr kept = _kept.value(read.path))
             carryOver(*kept, *photo);
         _photoList.append(photo);
@@ -317,11 +330,7 @@ void LocalPhotoController::_onRead(const FileRead &read, quint64 generation)
         // The record is replaced, not updated: a photo read again moves to
         // the end and keeps what the user gave it.
         const LocalPhotoPtr old = _photoList.takeAt(index);
-        auto photo = std::make_shared<LocalPhoto>();
-        photo->path = read.path;
-        photo->name = lastSegment(read.path);
-        photo->rating = read.rating;
-        photo->complete = 1;
+        const LocalPhotoPtr photo = readRecord(read);
         carryOver(*old, *photo);
         _photoList.append(photo);
         _totalCount = int(_photoList.size());

@@ -21,18 +21,21 @@ namespace vantrel {
 
 // The photo list of a local culling tool: an import of a folder's files,
 // the folder watch afterwards (placeholders for new files, read once their
-// size has held still), selection and the two views (all, selected). The
-// pick tool and the delete tool build on it.
+// size has held still), selection and the two views (all, selected). A file
+// that is there but holds no photo is listed and counted as unreadable, by
+// the import and by a later read alike. The pick tool and the delete tool
+// build on it.
 class LocalPhotoController : public Controller
 {
     Q_OBJECT
 public:
-    // What a worker reads of one file: its rating, or nothing when the file
-    // could not be read as a photo.
+    // What a worker reads of one file: whether it is there to list (ok),
+    // whether a photo could be read from it, and its rating.
     struct FileRead
     {
         QString path;
         bool ok = false;
+        bool unreadable = false;
         std::optional<int> rating;
     };
 

@@ -68,6 +68,17 @@ QLineEdit *ftpEdit(const QString &objectName)
     return edit;
 }
 
+// A red line of the dialog's notices, wrapped and centred.
+QLabel *ftpFailureLine(const QString &objectName)
+{
+    QLabel *line = Theme::label({}, 13, Theme::failureText());
+    line->setObjectName(objectName);
+    line->setAlignment(Qt::AlignCenter);
+    line->setWordWrap(true);
+    line->setTextFormat(Qt::PlainText);
+    return line;
+}
+
 } // namespace
 
 struct FtpDialog::Body
@@ -119,23 +130,20 @@ FtpDialog::FtpDialog(QWidget *body, QWidget *parent, const Body *)
     _status->setAlignment(Qt::AlignCenter);
     column->addWidget(_status);
     column->addSpacing(10);
-    // Why the photos do not arrive, and what to do.
-    _problem = Theme::label({}, 13, Theme::failureText());
-    _problem->setObjectName(QStringLiteral("ftpProblem"));
-    _problem->setAlignment(Qt::AlignCenter);
-    _problem->setWordWrap(true);
-    _problem->setTextFormat(Qt::PlainText);
-    column->addWidget(_problem);
-    // The addresses refused after too many wrong passwords, and until when.
-    _lockout = Theme::label({}, 13, Theme::failureText());
-    _lockout->setObjectName(QStringLiteral("ftpLockout"));
-    _lockout->setAlignment(Qt::AlignCenter);
-    _lockout->setWordWrap(true);
-    _lockout->setTextFormat(Qt::PlainText);
-    column->addWidget(_lockout);
+    // Why the photos do not arrive, and what to do; the addresses refused
+    // after too many wrong passwords, and until when; the photos whose
+    // camera went before they were whole.
+    _problem = ftpFailureLine(QStringLiteral("ftpProblem"));
+    _lockout = ftpFailureLine(QStringLiteral("ftpLockout"));
+    _cutOff = ftpFailureLine(QStringLiteral("ftpCutOff"));
+    for (QLabel *line : {_problem, _lockout, _cutOff})
+        column->addWidget(line);
 
-    if (_controller)
+    if (_controller) {
         connect(_controller, &FtpToolController::changed, this, &FtpDialog::_refresh);
+        // While it is in view it tells what the page's bars would.
+        _controller->followDialog(this);
+    }
     _refresh();
 }
 
@@ -344,6 +352,8 @@ void FtpDialog::_refresh()
     _problem->setVisible(running && !c.storeProblem().isEmpty());
     _lockout->setText(locked.join(QLatin1Char('\n')));
     _lockout->setVisible(running && !locked.isEmpty());
+    _cutOff->setText(c.cutOffText());
+    _cutOff->setVisible(running && !c.cutOff().isEmpty());
 }
 
 } // namespace vantrel

@@ -29,6 +29,7 @@ public:
     QLabel *statusLabel() const { return _status; }
     QLabel *lockoutLabel() const { return _lockout; }
     QLabel *problemLabel() const { return _problem; }
+    QLabel *cutOffLabel() const { return _cutOff; }
 
 private:
     struct Body;
@@ -54,6 +55,7 @@ private:
     QLabel *_status = nullptr;
     QLabel *_lockout = nullptr;
     QLabel *_problem = nullptr;
+    QLabel *_cutOff = nullptr;
     QLineEdit *_portEdit = nullptr;
     QLineEdit *_userEdit = nullptr;
     QLineEdit *_passwordEdit = nullptr;

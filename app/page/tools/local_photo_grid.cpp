@@ -22,6 +22,14 @@ constexpr int kTileGap = 15;
 constexpr int kTileMark = 24;
 const QColor kTileRibbon(0xFF, 0xEF, 0x81);
 
+// Whether a tile shows its error view: no picture, and one that will not
+// come (a placeholder's file is still arriving; a read one did not decode).
+bool tileShowsError(const LocalPhoto &photo, const QImage &image, LocalThumbLoader::State state)
+{
+    return image.isNull()
+           && (state == LocalThumbLoader::State::failed || photo.isPlaceholder() || photo.unreadable);
+}
+
 } // namespace
 
 class LocalPhotoGridModel : public QAbstractListModel
@@ -94,7 +102,7 @@ public:
             }
             painter->drawImage(target, image);
             painter->restore();
-        } else if (state == LocalThumbLoader::State::failed || photo->isPlaceholder()) {
+        } else if (tileShowsError(*photo, image, state)) {
             _paintError(painter, tile, *photo);
         }
         if (hovered) {
@@ -128,20 +136,20 @@ public:
     }
 
 private:
+    // A photo not shown: a placeholder is still arriving; a file read whole
+    // that does not decode is told as unreadable, the same way each time.
     void _paintError(QPainter *painter, const QRect &tile, const LocalPhoto &photo) const
     {
         const QPixmap icon = IconFont::pixmap(IconNames::zhaopian, 40, QStringLiteral("#80FFFFFF"),
                                               painter->device()->devicePixelRatioF());
-        const int top = tile.center().y() - (photo.isPlaceholder() ? 40 : 20);
+        const int top = tile.center().y() - 40;
         painter->drawPixmap(tile.center().x() - 20, top, icon);
-        if (!photo.isPlaceholder())
-            return;
         painter->setPen(QColor(255, 255, 255, 128));
         painter->setFont(Theme::font(12));
         const QRect lines(tile.x() + 8, top + 48, tile.width() - 16, 36);
         const QString name = painter->fontMetrics().elidedText(photo.name, Qt::ElideMiddle, lines.width());
         painter->drawText(lines, Qt::AlignHCenter | Qt::AlignTop,
-                          QStringLiteral("正在传输...") + QLatin1Char('\n') + name);
+                          LocalPhotoGrid::errorText(photo) + QLatin1Char('\n') + name);
     }
 
     void _paintTags(QPainter *painter, const QRect &tile, const QStringList &tags) const
@@ -295,6 +303,21 @@ QRect LocalPhotoGrid::tileRect(int row) const
 {
     const QRect cell = visualRect(_model->index(row));
     return QRect(cell.topLeft() + QPoint(kTileGap, kTileGap), QSize(_side, _side));
+}
+
+QString LocalPhotoGrid::errorText(const LocalPhoto &photo)
+{
+    return photo.isPlaceholder() ? QStringLiteral("正在传输...") : QStringLiteral("无法读取");
+}
+
+QString LocalPhotoGrid::shownError(int row) const
+{
+    const LocalPhotoPtr photo = photoAt(row);
+    if (!photo)
+        return {};
+    LocalThumbLoader::State state = LocalThumbLoader::State::loading;
+    const QImage image = LocalThumbLoader::shared().thumbnail(photo->path, &state);
+    return tileShowsError(*photo, image, state) ? errorText(*photo) : QString();
 }
 
 QRect LocalPhotoGrid::markRect(const QRect &tile)

@@ -17,7 +17,9 @@ class LocalPhotoGridModel;
 // The photo grid of the local tools: square tiles, as many columns as whole
 // 300s fit in the window's width, 15 between and around them. A tile shows
 // the photo (decoded at 500 wide), its star ribbon, the pick tool's tags,
-// and for a photo read whole a round mark that toggles its selection.
+// and for a photo read whole a round mark that toggles its selection; a
+// photo that cannot be shown names itself under "正在传输..." while it is a
+// placeholder, under "无法读取" once read.
 // Hovering grows the photo to 105 % over 200 ms under a dark veil with
 // "点击看大图" (and "备注" when remarks are on); a click on a
 // read photo asks to open it at its position in the shown list.
@@ -48,6 +50,12 @@ public:
     // The geometry of row's tile and its parts, in viewport coordinates.
     QRect tileRect(int row) const;
     static QRect markRect(const QRect &tile);
+    // What a tile whose photo is not shown says over its name: "正在传输..."
+    // for a placeholder, "无法读取" for a file read whole that does not decode.
+    static QString errorText(const LocalPhoto &photo);
+    // What the tile of the row shows in place of the photo; empty while it
+    // shows the photo (or is still decoding it).
+    QString shownError(int row) const;
     static QRect remarkRect(const QRect &tile);
 
     LocalPhotoPtr photoAt(int row) const;

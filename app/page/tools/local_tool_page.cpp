@@ -120,6 +120,16 @@ void LocalToolPage::build()
     column->setSpacing(0);
 
     column->addWidget(_buildTitleBar());
+    _notice = Theme::label(QString(), 13, Theme::warning());
+    _notice->setObjectName(QStringLiteral("toolNotice"));
+    _notice->setWordWrap(true);
+    _notice->setTextFormat(Qt::PlainText);
+    _notice->setContentsMargins(20, 8, 20, 8);
+    _notice->setAttribute(Qt::WA_StyledBackground);
+    _notice->setStyleSheet(QStringLiteral("#toolNotice { %1 %2 }")
+                               .arg(Theme::fillStyle(Theme::whiteAt(0.04)), Theme::textStyle(Theme::warning(), 13)));
+    _notice->hide();
+    column->addWidget(_notice);
 
     _stack = new QStackedWidget;
     _start = startScreen();

@@ -38,6 +38,9 @@ public:
     QLabel *selectedLink() const { return _selectedLink; }
     QWidget *titleBar() const { return _titleBar; }
     QLabel *progressText() const { return _progressText; }
+    // A line under the title bar for what the body cannot show (hidden
+    // while it has no text).
+    QLabel *noticeLine() const { return _notice; }
 
 protected:
     LocalToolPage(LocalPhotoController *controller, const QString &title, LocalPhotoGrid::Options gridOptions,
@@ -85,6 +88,7 @@ private:
     LocalPhotoGrid::Options _gridOptions;
     Body _body = Body::start;
     QWidget *_titleBar = nullptr;
+    QLabel *_notice = nullptr;
     QWidget *_afterTitle = nullptr;
     QComboBox *_viewSwitch = nullptr;
     QLabel *_selectedLink = nullptr;

@@ -21,6 +21,9 @@ struct LocalPhoto
     std::optional<QString> tags; // tags joined by ","; none when the photo has none
     std::optional<QString> remark;
     int complete = 0;            // 1 read, 0 a placeholder of a file still being written
+    // Read whole, but what it holds is no photo (random bytes, a cut file):
+    // listed and counted, and shown as "无法读取", never as still arriving.
+    bool unreadable = false;
 
     bool isPlaceholder() const { return complete == 0; }
 };

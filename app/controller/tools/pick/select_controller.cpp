@@ -1,6 +1,7 @@
 #include "controller/tools/pick/select_controller.h"
 
 #include "utils/common_util.h"
+#include "utils/file_util.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,7 +49,38 @@ void SelectController::setSourceType(int type)
     if (_sourceType == type)
         return;
     _sourceType = type;
+    if (type != sourceFtp) {
+        ++_subfolderScan;
+        _subfolderPaths.clear();
+    }
     notify();
+}
+
+QMap<QString, int> SelectController::subfolderPhotos() const
+{
+    QMap<QString, int> counts;
+    if (_sourceType != sourceFtp || !folderPath())
+        return counts;
+    const QDir save(*folderPath());
+    for (const QString &path : _subfolderPaths)
+        ++counts[save.relativeFilePath(QFileInfo(path).absolutePath())];
+    return counts;
+}
+
+void SelectController::_scanSubfolders(const QString &folder)
+{
+    const quint64 scan = ++_subfolderScan;
+    _subfolderPaths.clear();
+    FileUtil::getAllJpegFiles(folder, this, [this, scan, folder](const FileUtil::Scan &found) {
+        if (scan != _subfolderScan || isClosed())
+            return;
+        const QString top = QFileInfo(folder).absoluteFilePath();
+        for (const QString &path : found.files)
+            if (QFileInfo(path).absolutePath() != top)
+                _subfolderPaths.insert(QFileInfo(path).absoluteFilePath());
+        if (!_subfolderPaths.isEmpty())
+            notify();
+    });
 }
 
 void SelectController::onFtpStarted(const QString &folder)
@@ -68,6 +100,7 @@ void SelectController::onFtpStarted(const QString &folder)
     }
     sortByFileName(files);
     loadPhotos(folder, files, keepMarks);
+    _scanSubfolders(folder);
 }
 
 void SelectController::onFtpTransferComplete(const QString &path)
@@ -76,6 +109,9 @@ void SelectController::onFtpTransferComplete(const QString &path)
         return;
     if (folderPath() && QFileInfo(path).absolutePath() == QFileInfo(*folderPath()).absoluteFilePath())
         readNow(path);
+    else if (_sourceType == sourceFtp && folderPath() && CommonUtil::isValidJpgFile(QFileInfo(path).fileName())
+             && QFileInfo(path).absoluteFilePath().startsWith(QFileInfo(*folderPath()).absoluteFilePath() + '/'))
+        _subfolderPaths.insert(QFileInfo(path).absoluteFilePath()); // below the save folder: not listed
     QTimer::singleShot(kTransferNotifyMs, this, [this] { notify(); });
 }
 

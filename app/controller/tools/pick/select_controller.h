@@ -3,6 +3,9 @@
 #include "controller/tools/local_photo_controller.h"
 #include "platform/event_bus.h"
 
+#include <QMap>
+#include <QSet>
+
 namespace vantrel {
 
 // The pick tool's state: its photos with their picks, tags and remarks, and
@@ -32,6 +35,12 @@ public:
     // "ftpTransferComplete": reads the stored file and notifies 300 ms later.
     void onFtpTransferComplete(const QString &path);
 
+    // In FTP mode, the photos that lie in sub-folders of the save folder (a
+    // camera's DCIM/100XXXX), which the list leaves out: how many in each
+    // sub-folder, by its path below the save folder. Found by a scan at the
+    // receiver's start and followed as photos arrive.
+    QMap<QString, int> subfolderPhotos() const;
+
 signals:
     // The receiver started while the start screen's FTP dialog was open: the
     // page closes it.
@@ -41,7 +50,11 @@ protected:
     void carryOver(const LocalPhoto &from, LocalPhoto &to) const override;
 
 private:
+    void _scanSubfolders(const QString &folder);
+
     int _sourceType = sourceNone;
+    QSet<QString> _subfolderPaths;
+    quint64 _subfolderScan = 0; // a newer scan drops the answer of an older one
     bool _isPageOpen = true;
     EventBus::ListenerId _ftpStartedId = 0;
     EventBus::ListenerId _ftpTransferCompleteId = 0;

@@ -247,6 +247,27 @@ void SelectPage::refreshPieces()
     _guidePort->setText(QStringLiteral("FTP端口：") + (ftp ? QString::number(ftp->port()) : QString()));
     _guideUser->setText(QStringLiteral("FTP用户名：") + (ftp ? ftp->username() : QString()));
     _guidePassword->setText(QStringLiteral("FTP密码：") + (ftp ? ftp->password() : QString()));
+    // Photos the camera put in sub-folders are not in the grid: the page
+    // says how many and where.
+    const QMap<QString, int> below = c->subfolderPhotos();
+    QString notice;
+    if (!below.isEmpty()) {
+        int count = 0;
+        QStringList where;
+        for (auto it = below.cbegin(); it != below.cend(); ++it) {
+            count += it.value();
+            if (where.size() < 3)
+                where << QStringLiteral("%1（%2 张）").arg(it.key()).arg(it.value());
+        }
+        if (below.size() > where.size())
+            where << QStringLiteral("等 %1 个文件夹").arg(below.size());
+        notice = QStringLiteral("保存文件夹的子文件夹中另有 %1 张照片，不在此列出：%2。"
+                                "这里只列出直接存入保存文件夹的照片")
+                     .arg(count)
+                     .arg(where.join(QStringLiteral("、")));
+    }
+    noticeLine()->setText(notice);
+    noticeLine()->setVisible(!notice.isEmpty());
     if (grid())
         grid()->viewport()->update();
 }
