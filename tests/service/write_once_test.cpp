@@ -113,11 +113,18 @@ protected:
         return reply->error();
     }
 
+    // The outcome the base handed beside the last answer.
+    std::optional<CallOutcome> lastOutcome;
+
     // One call through the HTTP base; its answer.
     Json baseCall(const QByteArray &verb, const QString &path, const CallOptions &options = {})
     {
         std::optional<Json> answer;
-        const auto done = [&](const Json &json) { answer = json; };
+        lastOutcome.reset();
+        const auto done = [&](const Json &json, const AnswerOrigin &origin) {
+            answer = json;
+            lastOutcome = origin.local;
+        };
         BaseService service;
         if (verb == "GET")
             service.getData(path, Json::object(), context(), done, options);
@@ -172,8 +179,8 @@ TEST_F(WriteOnceTest, EveryWriteHasAConnectionOfItsOwn)
 
 TEST_F(WriteOnceTest, HttpBaseEndsALostWriteAsATimeOutOfThatAttempt)
 {
-    standIn().routes().addPublic("POST", "/t/once", [](const RouteRequest &) { return RouteReply::success(); });
-    standIn().routes().addPublic("DELETE", "/t/once", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::PostWrite, "/t/once", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::DeleteWrite, "/t/once", [](const RouteRequest &) { return RouteReply::success(); });
     const struct
     {
         const char *name;
@@ -192,8 +199,8 @@ TEST_F(WriteOnceTest, HttpBaseEndsALostWriteAsATimeOutOfThatAttempt)
         faults().clear();
         faults().add("/t/once", Fault::closeAfterReading(), 2);
         const Json answer = baseCall(c.verb, "/t/once", c.options);
-        EXPECT_EQ(answer, Json::parse(R"({"code":"-1","message":"网络不佳","_outcome":"unknown"})"))
-            << "the write went out: it may have been carried out";
+        EXPECT_EQ(answer, Json::parse(R"({"code":"-1","message":"网络不佳"})"));
+        EXPECT_EQ(lastOutcome, CallOutcome::Unknown) << "the write went out: it may have been carried out";
         EXPECT_EQ(requestLog().forPath("/t/once").size(), c.requests);
     }
 }
@@ -277,8 +284,8 @@ TEST_F(WriteOnceTest, IdleConnectionsClosedByTheServerCostNothing)
     // The stand-in closes a connection idle for a second; the next write and
     // the next read, two seconds later, each arrive once and succeed.
     standIn().setIdleCloseMs(1000);
-    standIn().routes().addPublic("GET", "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
-    standIn().routes().addPublic("POST", "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::Get, "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::PostWrite, "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
     ASSERT_EQ(baseCall("GET", "/t/idle")["code"], "0000");
     for (const QByteArray verb : {"POST", "GET"}) {
         SCOPED_TRACE(verb.toStdString());
@@ -294,7 +301,7 @@ TEST_F(WriteOnceTest, AReadReachesTheBackendAtMostTwiceWhateverTheConnectionDoes
     // The stand-in reads the GET whole and closes the connection without an
     // answer, `drops` times: the network layer sends no attempt again by
     // itself, the HTTP base repeats once.
-    standIn().routes().addPublic("GET", "/t/read", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::Get, "/t/read", [](const RouteRequest &) { return RouteReply::success(); });
     const struct
     {
         const char *name;
