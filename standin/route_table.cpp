@@ -2,25 +2,56 @@
 
 namespace vantrel::standin {
 
-void RouteTable::addPublic(const QByteArray &verb, const QString &path, RouteHandler handler)
+QByteArray verbName(RouteVerb verb)
 {
-    add({verb, path, false, Route::Access::Public, {}, std::move(handler)});
+    switch (verb) {
+    case RouteVerb::Get:
+    case RouteVerb::GetWrite:
+        return "GET";
+    case RouteVerb::PostWrite:
+    case RouteVerb::PostRead:
+        return "POST";
+    case RouteVerb::DeleteWrite:
+        return "DELETE";
+    }
+    return {};
 }
 
-void RouteTable::addSigned(const QByteArray &verb, const QString &path, const char *permission, RouteHandler handler)
+bool changesData(RouteVerb verb)
 {
-    add({verb, path, false, Route::Access::Signed, QString::fromLatin1(permission), std::move(handler)});
+    switch (verb) {
+    case RouteVerb::Get:
+    case RouteVerb::PostRead:
+        return false;
+    case RouteVerb::GetWrite:
+    case RouteVerb::PostWrite:
+    case RouteVerb::DeleteWrite:
+        return true;
+    }
+    return true;
 }
 
-void RouteTable::addPublicPrefix(const QByteArray &verb, const QString &prefix, RouteHandler handler)
+void RouteTable::addPublic(RouteVerb verb, const QString &path, RouteHandler handler, Route::Caller caller)
 {
-    add({verb, prefix, true, Route::Access::Public, {}, std::move(handler)});
+    add({verb, path, false, Route::Access::Public, caller, {}, std::move(handler)});
+}
+
+void RouteTable::addSigned(RouteVerb verb, const QString &path, const char *permission, RouteHandler handler)
+{
+    add({verb, path, false, Route::Access::Signed, Route::Caller::Studio, QString::fromLatin1(permission),
+         std::move(handler)});
+}
+
+void RouteTable::addPublicPrefix(RouteVerb verb, const QString &prefix, RouteHandler handler, Route::Caller caller)
+{
+    add({verb, prefix, true, Route::Access::Public, caller, {}, std::move(handler)});
 }
 
 void RouteTable::add(const Route &route)
 {
     for (Route &existing : _routes) {
-        if (existing.verb == route.verb && existing.path == route.path && existing.prefix == route.prefix) {
+        if (verbName(existing.verb) == verbName(route.verb) && existing.path == route.path
+            && existing.prefix == route.prefix) {
             existing = route;
             return;
         }
@@ -37,7 +68,7 @@ const Route *RouteTable::find(const QByteArray &verb, const QString &path, Match
         if (!fits)
             continue;
         pathKnown = true;
-        if (route.verb != verb)
+        if (verbName(route.verb) != verb)
             continue;
         // An exact route wins over a prefix; a longer prefix over a shorter.
         if (!best || (best->prefix && (!route.prefix || route.path.size() > best->path.size())))

@@ -16,6 +16,13 @@
 // names none); the main account holds every key. The server checks both
 // before the handler runs, so handlers only do their own work. Handlers
 // answer a RouteReply; an exception they throw becomes a 500 answer.
+//
+// A route's verb says what it does with the data (RouteVerb): a GET reads;
+// a POST or a DELETE is marked as one that changes data or one that only
+// reads (a list read with a body, a code made on request, a check before an
+// upload). A row without the mark does not build. The application sends the
+// routes that change data through its declared writes and the others as
+// reads; tests/service/all_writes_test.cpp holds the two against each other.
 
 #include "route_reply.h"
 #include "route_request.h"
@@ -31,14 +38,31 @@ namespace vantrel::standin {
 
 using RouteHandler = std::function<RouteReply(const RouteRequest &)>;
 
+// The HTTP verb of a route, with whether the route changes data. Table rows
+// name it unqualified after `using enum RouteVerb;`.
+enum class RouteVerb {
+    Get,         // reads
+    GetWrite,    // a GET that changes data (the backend has a few)
+    PostWrite,   // changes data
+    PostRead,    // a POST that only reads
+    DeleteWrite, // changes data
+};
+// "GET", "POST" or "DELETE".
+QByteArray verbName(RouteVerb verb);
+bool changesData(RouteVerb verb);
+
 struct Route
 {
     enum class Access { Public, Signed };
+    // Who sends it: the studio's application (its services), the customers'
+    // picking page, or a cloud storage client (uploads, stored objects).
+    enum class Caller { Studio, PickingPage, Storage };
 
-    QByteArray verb;     // "GET", "POST", "DELETE"
+    RouteVerb verb = RouteVerb::Get;
     QString path;        // exact path, or a prefix ending in "/" when `prefix`
     bool prefix = false;
     Access access = Access::Signed;
+    Caller caller = Caller::Studio;
     QString permission;  // key a staff session must hold; empty for none
     RouteHandler handler;
 };
@@ -46,17 +70,22 @@ struct Route
 class RouteTable
 {
 public:
-    void addPublic(const QByteArray &verb, const QString &path, RouteHandler handler);
+    void addPublic(RouteVerb verb, const QString &path, RouteHandler handler,
+                   Route::Caller caller = Route::Caller::Studio);
     // The permission is a key of `StaffKey` (staff_key.h).
-    void addSigned(const QByteArray &verb, const QString &path, const char *permission, RouteHandler handler);
+    void addSigned(RouteVerb verb, const QString &path, const char *permission, RouteHandler handler);
     // Every path below the prefix, e.g. "/cdn/" for stored objects.
-    void addPublicPrefix(const QByteArray &verb, const QString &prefix, RouteHandler handler);
+    void addPublicPrefix(RouteVerb verb, const QString &prefix, RouteHandler handler,
+                         Route::Caller caller = Route::Caller::Studio);
 
     // A later route for the same verb and path replaces the earlier one.
     void add(const Route &route);
 
     enum class Match { Found, WrongVerb, NoPath };
     const Route *find(const QByteArray &verb, const QString &path, Match *match) const;
+
+    // Every route, in the order they were added.
+    const QList<Route> &all() const { return _routes; }
 
 private:
     QList<Route> _routes;

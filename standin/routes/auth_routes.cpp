@@ -397,13 +397,14 @@ bool AuthRoutes::setState(StandInContext &context, qint64 gid, qint64 status, co
 
 void AuthRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     RouteModule::install(routes, context, {
-        {"GET", "/auth/info", StaffKey::signedIn, authInfo},
-        {"POST", "/auth/save", StaffKey::signedIn, mainOnly(&save)},
-        {"POST", "/auth/submit", StaffKey::signedIn, mainOnly(&submit)},
-        {"POST", "/auth/new", StaffKey::signedIn, mainOnly(&newApply)},
-        {"GET", "/auth/ocr/card", StaffKey::signedIn, mainOnly(&ocrCard)},
-        {"GET", "/auth/ocr/license", StaffKey::signedIn, mainOnly(&ocrLicense)},
+        {Get, "/auth/info", StaffKey::signedIn, authInfo},
+        {PostWrite, "/auth/save", StaffKey::signedIn, mainOnly(&save)},
+        {PostWrite, "/auth/submit", StaffKey::signedIn, mainOnly(&submit)},
+        {PostWrite, "/auth/new", StaffKey::signedIn, mainOnly(&newApply)},
+        {Get, "/auth/ocr/card", StaffKey::signedIn, mainOnly(&ocrCard)},
+        {Get, "/auth/ocr/license", StaffKey::signedIn, mainOnly(&ocrLicense)},
     });
 }
 

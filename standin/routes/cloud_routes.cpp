@@ -181,14 +181,15 @@ QByteArray CloudRoutes::contentHash(const QByteArray &bytes)
 
 void CloudRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     // Every stored object below the CDN's prefix.
-    routes.addPublicPrefix("GET", context.cloud.cdnPrefix, RouteModule::bound(context, serve));
-    RouteModule::installPublic(routes, context, {
-        {"GET", context.cloud.regionQueryPath, regionQuery},
-        {"POST", context.cloud.uploadPath, upload},
+    routes.addPublicPrefix(Get, context.cloud.cdnPrefix, RouteModule::bound(context, serve), Route::Caller::Storage);
+    RouteModule::installPublic(routes, context, Route::Caller::Storage, {
+        {Get, context.cloud.regionQueryPath, regionQuery},
+        {PostWrite, context.cloud.uploadPath, upload},
     });
     RouteModule::install(routes, context, {
-        {"GET", "/qiniu/token", StaffKey::signedIn, qiniuToken},
+        {Get, "/qiniu/token", StaffKey::signedIn, qiniuToken},
     });
 }
 

@@ -167,16 +167,17 @@ RouteReply loginPermissions(StandInContext &context, const RouteRequest &request
 
 void LoginRoutes::install(RouteTable &routes, StandInContext &context)
 {
-    RouteModule::installPublic(routes, context, {
-        {"POST", "/login/code/get", requestCode(CodeKind::MainAccount)},
-        {"POST", "/login/staff/code/get", requestCode(CodeKind::Staff)},
-        {"POST", "/login/code", loginCode},
-        {"POST", "/login/list", loginList},
-        {"POST", "/login/staff/code", staffCode},
-        {"GET", "/login/prefix/list", prefixList},
+    using enum RouteVerb;
+    RouteModule::installPublic(routes, context, Route::Caller::Studio, {
+        {PostWrite, "/login/code/get", requestCode(CodeKind::MainAccount)},
+        {PostWrite, "/login/staff/code/get", requestCode(CodeKind::Staff)},
+        {PostWrite, "/login/code", loginCode},
+        {PostRead, "/login/list", loginList},
+        {PostWrite, "/login/staff/code", staffCode},
+        {Get, "/login/prefix/list", prefixList},
     });
     RouteModule::install(routes, context, {
-        {"GET", "/login/permissions", StaffKey::signedIn, loginPermissions},
+        {Get, "/login/permissions", StaffKey::signedIn, loginPermissions},
     });
 }
 

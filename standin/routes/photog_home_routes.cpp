@@ -444,24 +444,25 @@ RouteReply mpMsgClose(StandInContext &context, const RouteRequest &request)
 
 void PhotogHomeRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     RouteModule::install(routes, context, {
-        {"GET", "/photog/home/info", StaffKey::viewShowcase, photogHomeInfo},
-        {"POST", "/photog/home/save", StaffKey::viewShowcase, saveHome},
-        {"GET", "/home/swiper/list", StaffKey::viewShowcase, homeSwiperList},
-        {"POST", "/home/swiper/save", StaffKey::viewShowcase, saveSwiper},
-        {"POST", "/home/swiper/remove", StaffKey::viewShowcase, orderedRemove("home_swipers", "轮播图不存在")},
-        {"POST", "/home/swiper/reorder", StaffKey::viewShowcase, orderedReorder("home_swipers", "轮播图不存在")},
-        {"GET", "/home/member/list", StaffKey::viewShowcase, homeMemberList},
-        {"POST", "/home/member/save", StaffKey::viewShowcase, saveMember},
-        {"POST", "/home/member/remove", StaffKey::viewShowcase, orderedRemove("home_members", "成员不存在")},
-        {"POST", "/home/member/reorder", StaffKey::viewShowcase, orderedReorder("home_members", "成员不存在")},
-        {"GET", "/home/temp/cat/list", StaffKey::viewShowcase, homeTempCatList},
-        {"GET", "/home/temp/list", StaffKey::viewShowcase, homeTempList},
-        {"GET", "/home/case/list", StaffKey::viewShowcase, homeCaseList},
-        {"GET", "/mp/info", StaffKey::signedIn, mpInfo},
-        {"GET", "/mp/qr/bind", StaffKey::signedIn, mpQrBind},
-        {"GET", "/mp/msg/open", StaffKey::signedIn, mpMsgOpen},
-        {"GET", "/mp/msg/close", StaffKey::signedIn, mpMsgClose},
+        {Get, "/photog/home/info", StaffKey::viewShowcase, photogHomeInfo},
+        {PostWrite, "/photog/home/save", StaffKey::viewShowcase, saveHome},
+        {Get, "/home/swiper/list", StaffKey::viewShowcase, homeSwiperList},
+        {PostWrite, "/home/swiper/save", StaffKey::viewShowcase, saveSwiper},
+        {PostWrite, "/home/swiper/remove", StaffKey::viewShowcase, orderedRemove("home_swipers", "轮播图不存在")},
+        {PostWrite, "/home/swiper/reorder", StaffKey::viewShowcase, orderedReorder("home_swipers", "轮播图不存在")},
+        {Get, "/home/member/list", StaffKey::viewShowcase, homeMemberList},
+        {PostWrite, "/home/member/save", StaffKey::viewShowcase, saveMember},
+        {PostWrite, "/home/member/remove", StaffKey::viewShowcase, orderedRemove("home_members", "成员不存在")},
+        {PostWrite, "/home/member/reorder", StaffKey::viewShowcase, orderedReorder("home_members", "成员不存在")},
+        {Get, "/home/temp/cat/list", StaffKey::viewShowcase, homeTempCatList},
+        {Get, "/home/temp/list", StaffKey::viewShowcase, homeTempList},
+        {Get, "/home/case/list", StaffKey::viewShowcase, homeCaseList},
+        {Get, "/mp/info", StaffKey::signedIn, mpInfo},
+        {Get, "/mp/qr/bind", StaffKey::signedIn, mpQrBind},
+        {GetWrite, "/mp/msg/open", StaffKey::signedIn, mpMsgOpen},
+        {GetWrite, "/mp/msg/close", StaffKey::signedIn, mpMsgClose},
     });
 }
 

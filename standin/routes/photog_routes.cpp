@@ -166,14 +166,15 @@ RouteReply photogAccountBindAlipay(StandInContext &context, const RouteRequest &
 
 void PhotogRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     RouteModule::install(routes, context, {
-        {"GET", "/photog/info", StaffKey::signedIn, photogInfo},
+        {Get, "/photog/info", StaffKey::signedIn, photogInfo},
         // The profile and the business card are edited on the showcase pane.
-        {"POST", "/photog/info/update", StaffKey::viewShowcase, updateInfo},
-        {"GET", "/photog/location", StaffKey::signedIn, photogLocation},
-        {"POST", "/photog/mini/code", StaffKey::signedIn, photogMiniCode},
-        {"GET", "/photog/account/bind/code", StaffKey::manageWallet, photogAccountBindCode},
-        {"POST", "/photog/account/bind/alipay", StaffKey::manageWallet, photogAccountBindAlipay},
+        {PostWrite, "/photog/info/update", StaffKey::viewShowcase, updateInfo},
+        {Get, "/photog/location", StaffKey::signedIn, photogLocation},
+        {PostRead, "/photog/mini/code", StaffKey::signedIn, photogMiniCode},
+        {Get, "/photog/account/bind/code", StaffKey::manageWallet, photogAccountBindCode},
+        {PostWrite, "/photog/account/bind/alipay", StaffKey::manageWallet, photogAccountBindAlipay},
     });
 }
 

@@ -228,20 +228,21 @@ RouteReply projectExtReorder(ProjectRecords &r, const RouteRequest &q)
 
 void ProjectOrderRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     ProjectRouteKit::install(routes, context, {
-        {"POST", "/project/order/list", StaffKey::viewWallet, projectOrderList},
-        {"POST", "/project/order/list/pid", StaffKey::viewProject, projectOrderListPid},
-        {"POST", "/project/order/list/group", StaffKey::viewProject, projectOrderListGroup},
-        {"GET", "/project/order/today", StaffKey::viewWallet, projectOrderToday},
-        {"GET", "/project/order/withdraw/pre", StaffKey::manageWallet, projectOrderWithdrawPre},
-        {"POST", "/project/order/withdraw", StaffKey::manageWallet, projectOrderWithdraw},
-        {"POST", "/project/order/refund", StaffKey::manageWallet, projectOrderRefund},
-        {"GET", "/project/settings", StaffKey::viewProjects, projectSettings},
-        {"GET", "/project/settings/configs", StaffKey::signedIn, projectSettingsConfigs},
-        {"POST", "/project/settings/save/v2", StaffKey::manageProject, projectSettingsSaveV2},
-        {"POST", "/project/settings/remove", StaffKey::manageProject, projectSettingsRemove},
-        {"POST", "/project/settings/default/set", StaffKey::manageProject, projectSettingsDefaultSet},
-        {"POST", "/project/ext/reorder", StaffKey::manageProject, projectExtReorder},
+        {PostRead, "/project/order/list", StaffKey::viewWallet, projectOrderList},
+        {PostRead, "/project/order/list/pid", StaffKey::viewProject, projectOrderListPid},
+        {PostRead, "/project/order/list/group", StaffKey::viewProject, projectOrderListGroup},
+        {Get, "/project/order/today", StaffKey::viewWallet, projectOrderToday},
+        {Get, "/project/order/withdraw/pre", StaffKey::manageWallet, projectOrderWithdrawPre},
+        {PostWrite, "/project/order/withdraw", StaffKey::manageWallet, projectOrderWithdraw},
+        {PostWrite, "/project/order/refund", StaffKey::manageWallet, projectOrderRefund},
+        {Get, "/project/settings", StaffKey::viewProjects, projectSettings},
+        {Get, "/project/settings/configs", StaffKey::signedIn, projectSettingsConfigs},
+        {PostWrite, "/project/settings/save/v2", StaffKey::manageProject, projectSettingsSaveV2},
+        {PostWrite, "/project/settings/remove", StaffKey::manageProject, projectSettingsRemove},
+        {PostWrite, "/project/settings/default/set", StaffKey::manageProject, projectSettingsDefaultSet},
+        {PostWrite, "/project/ext/reorder", StaffKey::manageProject, projectExtReorder},
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "route_reply.h"
 #include "route_request.h"
+#include "route_table.h"
 #include "routes/project_records.h"
 #include "staff_key.h"
 
@@ -13,14 +14,14 @@
 
 namespace vantrel::standin {
 
-class RouteTable;
 struct StandInContext;
 
 // The project areas' form of RouteModule's table: each handler works on
 // the studio's project records of the request's session.
 //
+//   using enum RouteVerb;
 //   ProjectRouteKit::install(routes, context, {
-//       {"GET", "/project/info", StaffKey::viewProject, info},
+//       {Get, "/project/info", StaffKey::viewProject, info},
 //   });
 class ProjectRouteKit
 {
@@ -30,7 +31,7 @@ public:
 
     struct Signed
     {
-        const char *verb;
+        RouteVerb verb;
         QString path;
         const char *permission;
         Handler handler;

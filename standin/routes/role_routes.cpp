@@ -607,21 +607,22 @@ bool seedTeam(StandInContext &context)
 
 void RoleRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     RouteModule::install(routes, context, {
-        {"GET", "/staff/list", StaffKey::signedIn, staffList},
-        {"GET", "/staff/list/role", StaffKey::viewRole, staffListRole},
-        {"POST", "/staff/create", StaffKey::manageStaff, staffCreate},
-        {"POST", "/staff/update", StaffKey::manageStaff, staffUpdate},
-        {"POST", "/staff/delete", StaffKey::manageStaff, staffDelete},
-        {"POST", "/staff/role/add", StaffKey::manageStaff, staffRoleAdd},
-        {"POST", "/staff/info/update", StaffKey::signedIn, staffInfoUpdate},
-        {"GET", "/role/list", StaffKey::viewRole, roleList},
-        {"GET", "/role/list/staff", StaffKey::viewRole, roleListStaff},
-        {"GET", "/role/permissions", StaffKey::viewRole, rolePermissions},
-        {"GET", "/permission/list", StaffKey::viewRole, permissionList},
-        {"POST", "/role/create", StaffKey::manageStaff, roleCreate},
-        {"POST", "/role/update", StaffKey::manageStaff, roleUpdate},
-        {"POST", "/role/delete", StaffKey::manageStaff, roleDelete},
+        {Get, "/staff/list", StaffKey::signedIn, staffList},
+        {Get, "/staff/list/role", StaffKey::viewRole, staffListRole},
+        {PostWrite, "/staff/create", StaffKey::manageStaff, staffCreate},
+        {PostWrite, "/staff/update", StaffKey::manageStaff, staffUpdate},
+        {PostWrite, "/staff/delete", StaffKey::manageStaff, staffDelete},
+        {PostWrite, "/staff/role/add", StaffKey::manageStaff, staffRoleAdd},
+        {PostWrite, "/staff/info/update", StaffKey::signedIn, staffInfoUpdate},
+        {Get, "/role/list", StaffKey::viewRole, roleList},
+        {Get, "/role/list/staff", StaffKey::viewRole, roleListStaff},
+        {Get, "/role/permissions", StaffKey::viewRole, rolePermissions},
+        {Get, "/permission/list", StaffKey::viewRole, permissionList},
+        {PostWrite, "/role/create", StaffKey::manageStaff, roleCreate},
+        {PostWrite, "/role/update", StaffKey::manageStaff, roleUpdate},
+        {PostWrite, "/role/delete", StaffKey::manageStaff, roleDelete},
     });
 }
 

@@ -16,10 +16,11 @@ void RouteModule::install(RouteTable &routes, StandInContext &context, std::init
         routes.addSigned(row.verb, row.path, row.permission, bound(context, row.handler));
 }
 
-void RouteModule::installPublic(RouteTable &routes, StandInContext &context, std::initializer_list<Public> table)
+void RouteModule::installPublic(RouteTable &routes, StandInContext &context, Route::Caller caller,
+                                std::initializer_list<Public> table)
 {
     for (const Public &row : table)
-        routes.addPublic(row.verb, row.path, bound(context, row.handler));
+        routes.addPublic(row.verb, row.path, bound(context, row.handler), caller);
 }
 
 } // namespace vantrel::standin

@@ -1,14 +1,17 @@
 #pragma once
 
 // The one form in which a route module registers its routes: a table of
-// named handlers, one row per route with its verb, its path and the
-// permission key the server checks before the handler runs.
+// named handlers, one row per route with its verb (with what the route does
+// with the data: route_table.h), its path and the permission key the server
+// checks before the handler runs.
 //
 //   void CustomerRoutes::install(RouteTable &routes, StandInContext &context)
 //   {
+//       using enum RouteVerb;
 //       RouteModule::install(routes, context, {
-//           {"GET", "/customer/list", StaffKey::viewCustomer, listCustomers},
-//           {"POST", "/customer/create", StaffKey::viewCustomer, createCustomer},
+//           {Get, "/customer/list", StaffKey::viewCustomer, listCustomers},
+//           {PostWrite, "/customer/create", StaffKey::viewCustomer, createCustomer},
+//           {PostRead, "/customer/pre/check/by/list", StaffKey::viewCustomer, preCheck},
 //       });
 //   }
 //
@@ -38,7 +41,7 @@ public:
 
     struct Signed
     {
-        const char *verb;
+        RouteVerb verb;
         QString path;
         const char *permission; // StaffKey::signedIn when an open session is enough
         Handler handler;
@@ -46,14 +49,15 @@ public:
     static void install(RouteTable &routes, StandInContext &context, std::initializer_list<Signed> table);
 
     // Routes reached without a session: sign-in, the cloud storage, the web
-    // picking page.
+    // picking page; `caller` says who sends them.
     struct Public
     {
-        const char *verb;
+        RouteVerb verb;
         QString path;
         Handler handler;
     };
-    static void installPublic(RouteTable &routes, StandInContext &context, std::initializer_list<Public> table);
+    static void installPublic(RouteTable &routes, StandInContext &context, Route::Caller caller,
+                              std::initializer_list<Public> table);
 
     // The handler as the route table runs it: with the context, ParamError
     // answered.

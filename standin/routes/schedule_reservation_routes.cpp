@@ -249,16 +249,17 @@ RouteReply reservationOrderRefund(StandInContext &context, const RouteRequest &r
 
 void ScheduleReservationRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     RouteModule::install(routes, context, {
-        {"GET", "/reservation/list/v2", StaffKey::viewReservation, reservationListV2},
-        {"GET", "/reservation/list/time", StaffKey::viewReservation, reservationListTime},
-        {"GET", "/reservation/info", StaffKey::viewReservation, reservationInfo},
-        {"GET", "/reservation/count", StaffKey::viewReservation, reservationCount},
-        {"GET", "/reservation/count/group", StaffKey::viewReservation, reservationCountGroup},
-        {"POST", "/reservation/handle", StaffKey::viewReservation, reservationHandle},
-        {"POST", "/reservation/order/list", StaffKey::viewWallet, reservationOrderList},
-        {"GET", "/reservation/order/today", StaffKey::viewWallet, reservationOrderToday},
-        {"POST", "/reservation/order/refund", StaffKey::manageWallet, reservationOrderRefund},
+        {Get, "/reservation/list/v2", StaffKey::viewReservation, reservationListV2},
+        {Get, "/reservation/list/time", StaffKey::viewReservation, reservationListTime},
+        {Get, "/reservation/info", StaffKey::viewReservation, reservationInfo},
+        {Get, "/reservation/count", StaffKey::viewReservation, reservationCount},
+        {Get, "/reservation/count/group", StaffKey::viewReservation, reservationCountGroup},
+        {PostWrite, "/reservation/handle", StaffKey::viewReservation, reservationHandle},
+        {PostRead, "/reservation/order/list", StaffKey::viewWallet, reservationOrderList},
+        {Get, "/reservation/order/today", StaffKey::viewWallet, reservationOrderToday},
+        {PostWrite, "/reservation/order/refund", StaffKey::manageWallet, reservationOrderRefund},
     });
 }
 

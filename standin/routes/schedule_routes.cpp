@@ -437,27 +437,28 @@ RouteReply scheduleDayDelete(StandInContext &context, const RouteRequest &r)
 
 void ScheduleRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     RouteModule::install(routes, context, {
-        {"GET", "/plan/info", StaffKey::viewSchedule, planInfo},
-        {"GET", "/plan/info/project", StaffKey::viewSchedule, planInfoProject},
-        {"GET", "/plan/list", StaffKey::viewSchedule, planList(monthCondition)},
-        {"GET", "/plan/list/day", StaffKey::viewSchedule, planList(dayCondition)},
-        {"GET", "/plan/list/customer", StaffKey::viewSchedule, planList(customerCondition, 1000, kByTimeDesc)},
-        {"GET", "/plan/list/search", StaffKey::viewSchedule, planList(searchCondition, 20, kByTimeDesc)},
-        {"GET", "/plan/list/pending", StaffKey::viewSchedule, planList(pendingCondition, 1000, kNewest)},
-        {"GET", "/plan/list/status", StaffKey::viewSchedule, planList(stageCondition, 100, kByTimeDesc)},
-        {"GET", "/plan/count/customer", StaffKey::viewSchedule, planCountCustomer},
-        {"GET", "/plan/count/pending", StaffKey::viewSchedule, planCountPending},
-        {"POST", "/plan/save", StaffKey::managePlan, planSave},
-        {"POST", "/plan/delete", StaffKey::managePlan, planDelete},
-        {"POST", "/plan/status/change", StaffKey::managePlan, stateChange("status")},
-        {"POST", "/plan/status/pay/change", StaffKey::managePlan, stateChange("pay_status")},
-        {"GET", "/schedule/setting/info", StaffKey::signedIn, scheduleSettingInfo},
-        {"POST", "/schedule/setting/save/v2", StaffKey::managePlan, scheduleSettingSaveV2},
-        {"GET", "/schedule/day/list", StaffKey::signedIn, scheduleDayList},
-        {"GET", "/schedule/day/info", StaffKey::viewSchedule, scheduleDayInfo},
-        {"POST", "/schedule/day/save/v2", StaffKey::managePlan, scheduleDaySaveV2},
-        {"POST", "/schedule/day/delete", StaffKey::managePlan, scheduleDayDelete},
+        {Get, "/plan/info", StaffKey::viewSchedule, planInfo},
+        {Get, "/plan/info/project", StaffKey::viewSchedule, planInfoProject},
+        {Get, "/plan/list", StaffKey::viewSchedule, planList(monthCondition)},
+        {Get, "/plan/list/day", StaffKey::viewSchedule, planList(dayCondition)},
+        {Get, "/plan/list/customer", StaffKey::viewSchedule, planList(customerCondition, 1000, kByTimeDesc)},
+        {Get, "/plan/list/search", StaffKey::viewSchedule, planList(searchCondition, 20, kByTimeDesc)},
+        {Get, "/plan/list/pending", StaffKey::viewSchedule, planList(pendingCondition, 1000, kNewest)},
+        {Get, "/plan/list/status", StaffKey::viewSchedule, planList(stageCondition, 100, kByTimeDesc)},
+        {Get, "/plan/count/customer", StaffKey::viewSchedule, planCountCustomer},
+        {Get, "/plan/count/pending", StaffKey::viewSchedule, planCountPending},
+        {PostWrite, "/plan/save", StaffKey::managePlan, planSave},
+        {PostWrite, "/plan/delete", StaffKey::managePlan, planDelete},
+        {PostWrite, "/plan/status/change", StaffKey::managePlan, stateChange("status")},
+        {PostWrite, "/plan/status/pay/change", StaffKey::managePlan, stateChange("pay_status")},
+        {Get, "/schedule/setting/info", StaffKey::signedIn, scheduleSettingInfo},
+        {PostWrite, "/schedule/setting/save/v2", StaffKey::managePlan, scheduleSettingSaveV2},
+        {Get, "/schedule/day/list", StaffKey::signedIn, scheduleDayList},
+        {Get, "/schedule/day/info", StaffKey::viewSchedule, scheduleDayInfo},
+        {PostWrite, "/schedule/day/save/v2", StaffKey::managePlan, scheduleDaySaveV2},
+        {PostWrite, "/schedule/day/delete", StaffKey::managePlan, scheduleDayDelete},
     });
 }
 

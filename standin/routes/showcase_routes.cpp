@@ -165,7 +165,7 @@ using Handler = std::function<RouteReply(const Showcase &)>;
 // of the request's studio.
 struct ShowcaseRoute
 {
-    const char *verb;
+    RouteVerb verb;
     QString path;
     const char *permission; // the kind's viewKey or manageKey
     Handler handler;
@@ -883,54 +883,55 @@ RouteReply portfolioCoverSet(const Showcase &s)
 
 void ShowcaseRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     for (const ShowcaseKind *each : {&ShowcaseKind::combo(), &ShowcaseKind::portfolio()}) {
         const ShowcaseKind &kind = *each;
         installFor(routes, context, kind, {
-            {"GET", kind.path("/list"), kind.viewKey, showcaseItemList},
-            {"GET", kind.path("/count"), kind.viewKey, showcaseItemCount},
-            {"GET", kind.path(kind.isCombo() ? "/info" : "/info/v2"), kind.viewKey, showcaseItemInfo},
-            {"POST", kind.path("/create"), kind.manageKey, showcaseItemCreate},
-            {"POST", kind.path("/update"), kind.manageKey, showcaseItemUpdate},
-            {"POST", kind.path("/reorder"), kind.manageKey, showcaseItemReorder},
-            {"POST", kind.path("/remove/forever"), kind.manageKey, showcaseItemRemoveForever},
-            {"GET", kind.path("/global/setting"), kind.viewKey, showcaseItemGlobalSetting},
-            {"POST", kind.path("/global/setting/save"), kind.manageKey, showcaseItemGlobalSettingSave},
-            {"POST", kind.path("/mini/code"), kind.viewKey, showcaseItemMiniCode},
-            {"POST", kind.path("/list/mini/code"), kind.viewKey, showcaseItemListMiniCode},
-            {"GET", kind.path("/category/list"), kind.viewKey, showcaseCategoryList},
-            {"POST", kind.path("/category/create"), kind.manageKey, showcaseCategoryCreate},
-            {"POST", kind.path("/category/update"), kind.manageKey, showcaseCategoryUpdate},
-            {"POST", kind.path("/category/remove"), kind.manageKey, showcaseCategoryRemove},
-            {"POST", kind.path("/category/reorder"), kind.manageKey, showcaseCategoryReorder},
-            {"GET", kind.path("/tag/list"), kind.viewKey, showcaseTagList},
-            {"GET", kind.path("/tag/list/cat"), kind.viewKey, showcaseTagListCat},
-            {"GET", kind.path("/tag/list/cats"), kind.viewKey, showcaseTagListCats},
-            {"POST", kind.path("/tag/create"), kind.manageKey, showcaseTagCreate},
-            {"POST", kind.path("/tag/update"), kind.manageKey, showcaseTagUpdate},
-            {"POST", kind.path("/tag/remove"), kind.manageKey, showcaseTagRemove},
-            {"POST", kind.path("/tag/reorder"), kind.manageKey, showcaseTagReorder},
-            {"GET", kind.photoPath("/list"), kind.viewKey, showcasePhotoList},
-            {"POST", kind.photoPath("/create"), kind.manageKey, showcasePhotoCreate},
-            {"POST", kind.photoPath("/remove"), kind.manageKey, showcasePhotoRemove},
-            {"POST", kind.photoPath("/reorder"), kind.manageKey, showcasePhotoReorder},
-            {"POST", kind.photoPath("/reorder/name"), kind.manageKey, showcasePhotoReorderName},
+            {Get, kind.path("/list"), kind.viewKey, showcaseItemList},
+            {Get, kind.path("/count"), kind.viewKey, showcaseItemCount},
+            {Get, kind.path(kind.isCombo() ? "/info" : "/info/v2"), kind.viewKey, showcaseItemInfo},
+            {PostWrite, kind.path("/create"), kind.manageKey, showcaseItemCreate},
+            {PostWrite, kind.path("/update"), kind.manageKey, showcaseItemUpdate},
+            {PostWrite, kind.path("/reorder"), kind.manageKey, showcaseItemReorder},
+            {PostWrite, kind.path("/remove/forever"), kind.manageKey, showcaseItemRemoveForever},
+            {Get, kind.path("/global/setting"), kind.viewKey, showcaseItemGlobalSetting},
+            {PostWrite, kind.path("/global/setting/save"), kind.manageKey, showcaseItemGlobalSettingSave},
+            {PostRead, kind.path("/mini/code"), kind.viewKey, showcaseItemMiniCode},
+            {PostRead, kind.path("/list/mini/code"), kind.viewKey, showcaseItemListMiniCode},
+            {Get, kind.path("/category/list"), kind.viewKey, showcaseCategoryList},
+            {PostWrite, kind.path("/category/create"), kind.manageKey, showcaseCategoryCreate},
+            {PostWrite, kind.path("/category/update"), kind.manageKey, showcaseCategoryUpdate},
+            {PostWrite, kind.path("/category/remove"), kind.manageKey, showcaseCategoryRemove},
+            {PostWrite, kind.path("/category/reorder"), kind.manageKey, showcaseCategoryReorder},
+            {Get, kind.path("/tag/list"), kind.viewKey, showcaseTagList},
+            {Get, kind.path("/tag/list/cat"), kind.viewKey, showcaseTagListCat},
+            {Get, kind.path("/tag/list/cats"), kind.viewKey, showcaseTagListCats},
+            {PostWrite, kind.path("/tag/create"), kind.manageKey, showcaseTagCreate},
+            {PostWrite, kind.path("/tag/update"), kind.manageKey, showcaseTagUpdate},
+            {PostWrite, kind.path("/tag/remove"), kind.manageKey, showcaseTagRemove},
+            {PostWrite, kind.path("/tag/reorder"), kind.manageKey, showcaseTagReorder},
+            {Get, kind.photoPath("/list"), kind.viewKey, showcasePhotoList},
+            {PostWrite, kind.photoPath("/create"), kind.manageKey, showcasePhotoCreate},
+            {PostWrite, kind.photoPath("/remove"), kind.manageKey, showcasePhotoRemove},
+            {PostWrite, kind.photoPath("/reorder"), kind.manageKey, showcasePhotoReorder},
+            {PostWrite, kind.photoPath("/reorder/name"), kind.manageKey, showcasePhotoReorderName},
         });
     }
     const ShowcaseKind &combo = ShowcaseKind::combo();
     installFor(routes, context, combo, {
-        {"POST", "/combo/setting/save/v2", combo.manageKey, comboSettingSaveV2},
-        {"POST", "/combo/cover/upload", combo.manageKey, comboCoverUpload},
-        {"GET", "/combo/sku/list", combo.viewKey, comboSkuList},
-        {"GET", "/combo/spec/list", combo.viewKey, comboSpecList},
-        {"POST", "/combo/spec/save", combo.manageKey, comboSpecSave},
-        {"POST", "/combo/spec/remove", combo.manageKey, comboSpecRemove},
-        {"POST", "/combo/spec/val/save", combo.manageKey, comboSpecValSave},
-        {"POST", "/combo/spec/val/remove", combo.manageKey, comboSpecValRemove},
+        {PostWrite, "/combo/setting/save/v2", combo.manageKey, comboSettingSaveV2},
+        {PostWrite, "/combo/cover/upload", combo.manageKey, comboCoverUpload},
+        {Get, "/combo/sku/list", combo.viewKey, comboSkuList},
+        {Get, "/combo/spec/list", combo.viewKey, comboSpecList},
+        {PostWrite, "/combo/spec/save", combo.manageKey, comboSpecSave},
+        {PostWrite, "/combo/spec/remove", combo.manageKey, comboSpecRemove},
+        {PostWrite, "/combo/spec/val/save", combo.manageKey, comboSpecValSave},
+        {PostWrite, "/combo/spec/val/remove", combo.manageKey, comboSpecValRemove},
     });
     const ShowcaseKind &portfolio = ShowcaseKind::portfolio();
     installFor(routes, context, portfolio, {
-        {"POST", "/portfolio/setting/save/v2", portfolio.manageKey, portfolioSettingSaveV2},
-        {"POST", "/portfolio/cover/set", portfolio.manageKey, portfolioCoverSet},
+        {PostWrite, "/portfolio/setting/save/v2", portfolio.manageKey, portfolioSettingSaveV2},
+        {PostWrite, "/portfolio/cover/set", portfolio.manageKey, portfolioCoverSet},
     });
 }
 

@@ -316,16 +316,17 @@ RouteReply footprintUsersLast(StandInContext &context, const RouteRequest &reque
 
 void SmallRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     RouteModule::install(routes, context, {
-        {"GET", "/notice/last", StaffKey::signedIn, noticeLast},
-        {"GET", "/version/last", StaffKey::signedIn, versionLast},
-        {"GET", "/teaching/video/list", StaffKey::signedIn, teachingVideoList},
-        {"GET", "/storage/list/my", StaffKey::signedIn, storageListMy},
-        {"POST", "/storage/my/remove", StaffKey::signedIn, storageMyRemove},
-        {"GET", "/music/list", StaffKey::signedIn, musicList},
-        {"GET", "/footprint/list", StaffKey::signedIn, footprintList},
-        {"GET", "/footprint/list/user", StaffKey::signedIn, footprintListUser},
-        {"GET", "/footprint/users/last", StaffKey::signedIn, footprintUsersLast},
+        {Get, "/notice/last", StaffKey::signedIn, noticeLast},
+        {Get, "/version/last", StaffKey::signedIn, versionLast},
+        {Get, "/teaching/video/list", StaffKey::signedIn, teachingVideoList},
+        {Get, "/storage/list/my", StaffKey::signedIn, storageListMy},
+        {PostWrite, "/storage/my/remove", StaffKey::signedIn, storageMyRemove},
+        {Get, "/music/list", StaffKey::signedIn, musicList},
+        {Get, "/footprint/list", StaffKey::signedIn, footprintList},
+        {Get, "/footprint/list/user", StaffKey::signedIn, footprintListUser},
+        {Get, "/footprint/users/last", StaffKey::signedIn, footprintUsersLast},
     });
 }
 

@@ -471,18 +471,19 @@ RouteReply WebPick::submit(const RouteRequest &q)
 
 void WebPickRoutes::install(RouteTable &routes, StandInContext &context)
 {
+    using enum RouteVerb;
     const auto pick = std::make_shared<WebPick>(context);
     const auto bind = [pick](RouteReply (WebPick::*method)(const RouteRequest &)) {
         return [pick, method](StandInContext &, const RouteRequest &q) { return ((*pick).*method)(q); };
     };
-    RouteModule::installPublic(routes, context, {
-        {"GET", "/mp/pick", bind(&WebPick::page)},
-        {"GET", "/mp/group", bind(&WebPick::group)},
-        {"POST", "/mp/api/enter", bind(&WebPick::enter)},
-        {"POST", "/mp/api/group/enter", bind(&WebPick::enterGroup)},
-        {"POST", "/mp/api/check", bind(&WebPick::check)},
-        {"POST", "/mp/api/remark", bind(&WebPick::remark)},
-        {"POST", "/mp/api/submit", bind(&WebPick::submit)},
+    RouteModule::installPublic(routes, context, Route::Caller::PickingPage, {
+        {Get, "/mp/pick", bind(&WebPick::page)},
+        {Get, "/mp/group", bind(&WebPick::group)},
+        {PostWrite, "/mp/api/enter", bind(&WebPick::enter)},
+        {PostWrite, "/mp/api/group/enter", bind(&WebPick::enterGroup)},
+        {PostWrite, "/mp/api/check", bind(&WebPick::check)},
+        {PostWrite, "/mp/api/remark", bind(&WebPick::remark)},
+        {PostWrite, "/mp/api/submit", bind(&WebPick::submit)},
     });
 }
 

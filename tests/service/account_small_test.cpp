@@ -131,7 +131,7 @@ TEST_F(AccountSmallTest, UploadTokenFailuresAreFailures)
     }
     // "0000" without a token, or with an empty one.
     for (const Json &data : {Json(nullptr), Json("")}) {
-        standIn().routes().addSigned("GET", "/qiniu/token", StaffKey::signedIn, [data](const RouteRequest &) { return RouteReply::success(data); });
+        standIn().routes().addSigned(RouteVerb::Get, "/qiniu/token", StaffKey::signedIn, [data](const RouteRequest &) { return RouteReply::success(data); });
         auto token = call<QString>([](QObject *c, auto done) { QiniuService().getUploadKey(c, done); });
         EXPECT_TRUE(token.value->isEmpty());
         EXPECT_FALSE(token.status.ok());

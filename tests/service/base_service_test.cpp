@@ -70,13 +70,13 @@ protected:
         const auto echo = [](const RouteRequest &request) {
             return RouteReply::success(Json{{"verb", request.raw.verb.toStdString()}});
         };
-        for (const char *verb : {"GET", "POST", "DELETE"})
+        for (RouteVerb verb : {RouteVerb::Get, RouteVerb::PostWrite, RouteVerb::DeleteWrite})
             standIn().routes().addPublic(verb, "/t/echo", echo);
-        standIn().routes().addPublic("GET", "/t/list", [](const RouteRequest &) {
+        standIn().routes().addPublic(RouteVerb::Get, "/t/list", [](const RouteRequest &) {
             return RouteReply::json(200, Json::array({{{"code", "0000"}}}));
         });
-        standIn().routes().addSigned("GET", "/t/signed", StaffKey::signedIn, echo);
-        standIn().routes().addSigned("GET", "/t/locked", "aKeyNoRoleHolds", echo);
+        standIn().routes().addSigned(RouteVerb::Get, "/t/signed", StaffKey::signedIn, echo);
+        standIn().routes().addSigned(RouteVerb::Get, "/t/locked", "aKeyNoRoleHolds", echo);
         requestLog().clear();
     }
 
@@ -332,7 +332,7 @@ TEST_F(BaseServiceTest, AnswersThatAreNoEnvelope)
     faults().add("/t/echo", Fault::bodyCode("1234", "标题重复"));
     EXPECT_EQ(call(Verb::Post, "/t/echo"), Json::parse(R"({"code":"1234","message":"标题重复"})"));
     EXPECT_EQ(outcomeText(lastOrigin), nullptr);
-    standIn().routes().addPublic("GET", "/t/marked", [](const RouteRequest &) {
+    standIn().routes().addPublic(RouteVerb::Get, "/t/marked", [](const RouteRequest &) {
         return RouteReply::json(200, nlohmann::ordered_json{{"code", "0000"}, {"_outcome", "unknown"}, {"_malformed", true}});
     });
     call(Verb::Get, "/t/marked");
@@ -429,7 +429,7 @@ TEST_F(BaseServiceTest, LargeAnswersReadOnAWorkerAnswerAsSmallOnesDo)
     // A megabyte through the sanitized stand-in takes longer than the
     // fixture's short time-out on a loaded machine.
     BaseService::setRequestTimeout(10s);
-    standIn().routes().addPublic("POST", "/t/big", [list](const RouteRequest &) {
+    standIn().routes().addPublic(RouteVerb::PostWrite, "/t/big", [list](const RouteRequest &) {
         return RouteReply::success(Json{{"list", list}});
     });
     const Json expected = {{"code", "0000"}, {"message", ""}, {"data", {{"list", list}}}};

@@ -72,7 +72,7 @@ TEST_F(CloudPutTest, PutsWithItsTokenOrAnswersNothing)
         requestLog().clear();
         faults().clear();
         if (row.emptyToken)
-            standIn().routes().addSigned("GET", "/qiniu/token", StaffKey::signedIn,
+            standIn().routes().addSigned(RouteVerb::Get, "/qiniu/token", StaffKey::signedIn,
                                          [](const RouteRequest &) { return RouteReply::success(Json("")); });
         if (row.putFails)
             faults().add(QStringLiteral("/up"), Fault::httpStatus(400), 5);

@@ -137,7 +137,7 @@ TEST_F(LoadingWaitTest, StoppingAWriteEndsTheWaitNotTheWrite)
     // screen must say that the result is unknown, never that it failed, and
     // read again only once the write has ended.
     int carried = 0;
-    standIn().routes().addPublic("POST", "/t/save", [&](const RouteRequest &) {
+    standIn().routes().addPublic(RouteVerb::PostWrite, "/t/save", [&](const RouteRequest &) {
         ++carried;
         return RouteReply::success(Json{{"id", 7}});
     });

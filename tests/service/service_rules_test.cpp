@@ -226,7 +226,7 @@ protected:
     void SetUp() override
     {
         ServiceFixture::SetUp();
-        standIn().routes().addPublic("GET", kPath, [this](const RouteRequest &) {
+        standIn().routes().addPublic(RouteVerb::Get, kPath, [this](const RouteRequest &) {
             return RouteReply::json(200, _body);
         });
     }
@@ -346,7 +346,7 @@ TEST_F(ServiceRulesTest, EachWriteEndingHasItsOutcome)
     const QString writePath = QStringLiteral("/test/write");
     int carried = 0;
     Json writeBody;
-    standIn().routes().addPublic("POST", writePath, [&](const RouteRequest &) {
+    standIn().routes().addPublic(RouteVerb::PostWrite, writePath, [&](const RouteRequest &) {
         ++carried;
         return RouteReply::json(200, writeBody);
     });

@@ -175,8 +175,8 @@ const Write &kOnceDelete = declareWrite(Write::remove(QStringLiteral("/t/once"),
 TEST_F(WriteOnceTest, HttpBaseEndsALostWriteAsATimeOutOfThatAttempt)
 {
     for (const char *path : {"/t/once", "/t/once-json"})
-        standIn().routes().addPublic("POST", path, [](const RouteRequest &) { return RouteReply::success(); });
-    standIn().routes().addPublic("DELETE", "/t/once", [](const RouteRequest &) { return RouteReply::success(); });
+        standIn().routes().addPublic(RouteVerb::PostWrite, path, [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::DeleteWrite, "/t/once", [](const RouteRequest &) { return RouteReply::success(); });
     // A declared write that went out is never sent again by the client,
     // whatever its verb: its outcome is unknown, and a read tells.
     for (const Write *write : {&kOnceFormPost, &kOnceJsonPost, &kOnceDelete}) {
@@ -258,8 +258,8 @@ TEST_F(WriteOnceTest, IdleConnectionsClosedByTheServerCostNothing)
     // The stand-in closes a connection idle for a second; the next write and
     // the next read, two seconds later, each arrive once and succeed.
     standIn().setIdleCloseMs(1000);
-    standIn().routes().addPublic("GET", "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
-    standIn().routes().addPublic("POST", "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::Get, "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::PostWrite, "/t/idle", [](const RouteRequest &) { return RouteReply::success(); });
     ASSERT_EQ(baseCall("GET", "/t/idle")["code"], "0000");
     for (const QByteArray verb : {"POST", "GET"}) {
         SCOPED_TRACE(verb.toStdString());
@@ -275,7 +275,7 @@ TEST_F(WriteOnceTest, AReadReachesTheBackendAtMostTwiceWhateverTheConnectionDoes
     // The stand-in reads the GET whole and closes the connection without an
     // answer, `drops` times: the network layer sends no attempt again by
     // itself, the HTTP base repeats once.
-    standIn().routes().addPublic("GET", "/t/read", [](const RouteRequest &) { return RouteReply::success(); });
+    standIn().routes().addPublic(RouteVerb::Get, "/t/read", [](const RouteRequest &) { return RouteReply::success(); });
     const struct
     {
         const char *name;

@@ -67,18 +67,18 @@ protected:
             CallWait::open();
             return [this] { --waitsOpen; };
         });
-        standIn().routes().addPublic("POST", "/t/make", [](const RouteRequest &request) {
+        standIn().routes().addPublic(RouteVerb::PostWrite, "/t/make", [](const RouteRequest &request) {
             ++makeRequests();
             made().insert(request.text(QStringLiteral("name")));
             return RouteReply::success(Json(true));
         });
-        standIn().routes().addPublic("GET", "/t/made", [](const RouteRequest &) {
+        standIn().routes().addPublic(RouteVerb::Get, "/t/made", [](const RouteRequest &) {
             Json names = Json::array();
             for (const QString &name : made())
                 names.push_back(name.toStdString());
             return RouteReply::success(names);
         });
-        standIn().routes().addPublic("POST", "/t/change", [](const RouteRequest &request) {
+        standIn().routes().addPublic(RouteVerb::PostWrite, "/t/change", [](const RouteRequest &request) {
             if (request.text(QStringLiteral("state")) == QLatin1String("same"))
                 return RouteReply::failure(QStringLiteral("1002"), QStringLiteral("已是该状态"));
             if (request.text(QStringLiteral("state")) == QLatin1String("bad"))

@@ -20,14 +20,14 @@ protected:
         StandInFixture::SetUp();
         // Routes as a later subsystem would add them: one without a key,
         // one that needs a key the demo staff member holds, one it lacks.
-        standIn().routes().addSigned("GET", "/test/whoami", StaffKey::signedIn, [](const RouteRequest &request) {
+        standIn().routes().addSigned(RouteVerb::Get, "/test/whoami", StaffKey::signedIn, [](const RouteRequest &request) {
             return RouteReply::success({{"gid", request.session->gid}, {"sid", request.session->sid}});
         });
-        standIn().routes().addSigned("GET", "/test/projects", StaffKey::viewProjects,
+        standIn().routes().addSigned(RouteVerb::Get, "/test/projects", StaffKey::viewProjects,
                                      [](const RouteRequest &) { return RouteReply::success(); });
-        standIn().routes().addSigned("POST", "/test/wallet", StaffKey::manageWallet,
+        standIn().routes().addSigned(RouteVerb::PostWrite, "/test/wallet", StaffKey::manageWallet,
                                      [](const RouteRequest &) { return RouteReply::success(); });
-        standIn().routes().addSigned("POST", "/test/echo", StaffKey::signedIn, [](const RouteRequest &request) {
+        standIn().routes().addSigned(RouteVerb::PostWrite, "/test/echo", StaffKey::signedIn, [](const RouteRequest &request) {
             return RouteReply::success({{"json", request.json}, {"title", request.text("title").toStdString()}});
         });
     }

@@ -361,6 +361,12 @@ void ProjectLocalSelectController::changeTag(const QString &name)
         filterPhotoList();
 }
 
+void ProjectLocalSelectController::remarkAndTag(const PhotoDraft &photo, const QString &tags, const QString &remark,
+                                                QObject *context, Done<bool> done)
+{
+    onsiteDraftService().remarkAndTag(photo, tags, remark, context, std::move(done));
+}
+
 void ProjectLocalSelectController::check(const PhotoDraft &given, Answer done)
 {
     if (_checking.contains(given.id)) {

@@ -78,6 +78,10 @@ public:
     // whether the backend took it. A second tick of a photo while its first
     // is on the way is refused.
     void check(const PhotoDraft &photo, Answer done = {});
+    // Saves the tags and the remark of a photo (the remark dialog's 保存,
+    // which also opens from the galleries, where no list is loaded).
+    static void remarkAndTag(const PhotoDraft &photo, const QString &tags, const QString &remark, QObject *context,
+                             Done<bool> done);
     void submit(Answer done);
     void refreshData(Finished done = {});
     // The grid and the galleries redraw.

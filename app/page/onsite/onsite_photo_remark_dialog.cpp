@@ -1,7 +1,6 @@
 #include "page/onsite/onsite_photo_remark_dialog.h"
 
 #include "controller/onsite/onsite_rules.h"
-#include "service/photo_draft_service.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
@@ -122,7 +121,7 @@ void OnsitePhotoRemarkDialog::save()
     const QString remark = _fields->remark();
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<OnsitePhotoRemarkDialog> self(this);
-    PhotoDraftService().remarkAndTag(*_photo, tags, remark, this, [self, loading, tags, remark](bool ok, const CallStatus &) {
+    ProjectLocalSelectController::remarkAndTag(*_photo, tags, remark, this, [self, loading, tags, remark](bool ok, const CallStatus &) {
         if (!self)
             return;
         if (!ok) {
