@@ -77,7 +77,7 @@ QVariant staffServiceSentRole(const Json &sent)
 
 const Write &kStaffCreate =
     declareWrite(Write::post(QStringLiteral("/staff/create"), {Events::staffCreated})
-                     .creates({QStringLiteral("mobileNum"), QStringLiteral("mobileNumPrefix")}, staffServiceFindSaved));
+                     .creates({QStringLiteral("mobileNum")}, staffServiceFindSaved));
 const Write &kStaffUpdate =
     declareWrite(Write::post(QStringLiteral("/staff/update"), {Events::staffUpdated}).checkedBy(staffServiceFindSaved));
 const Write &kStaffDelete = declareWrite(Write::post(QStringLiteral("/staff/delete"), {Write::Touch{Events::staffDeleted, staffServiceSentMember}})
