@@ -27,6 +27,13 @@ template <class V> Done<Result<V>> reportCode(Report report)
     };
 }
 
+// A `WriteDone` for a declared write: the call succeeded when the backend
+// holds it.
+template <class V = NoData> WriteDone<V> reportWrite(Report report)
+{
+    return [report = std::move(report)](const Written<V> &written) { report(carriedOut(written.ending)); };
+}
+
 CustomerDataDic dicEntry(std::optional<qint64> id, qint64 type, const QString &name)
 {
     CustomerDataDic entry;
@@ -226,24 +233,24 @@ TEST_F(CustomerContract, PlanAndScheduleServicesSendEachMethodsVerbPathAndParame
          [&](QObject *c, Report r) { schedule.getPlanListByDay(may1, c, reportStatus<QList<Plan>>(r)); }, "GET",
          "/plan/list/day", "dayTime=1714492800000&optionStatus=0"},
         {"ScheduleService.savePlan sends the editor's map as a form",
-         [&](QObject *c, Report r) { schedule.savePlan(plan, c, reportStatus<std::optional<Plan>>(r)); }, "POST",
+         [&](QObject *c, Report r) { schedule.savePlan(plan, c, reportWrite<Plan>(r)); }, "POST",
          "/plan/save",
          "name=%E6%96%B0%E8%AE%A1%E5%88%92&mobile=13700000002&payStatus=0&time=1714528800000&participants="
          "%5B%7B%22planId%22%3A0%2C%22staffId%22%3A20001%2C%22isMain%22%3A0%2C%22isHead%22%3A1%7D%5D"},
         {"ScheduleService.changePlanStatus",
-         [&](QObject *c, Report r) { schedule.changePlanStatus(1, 1, c, reportStatus<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { schedule.changePlanStatus(1, 1, c, reportWrite(r)); }, "POST",
          "/plan/status/change", "id=1&status=1"},
         {"ScheduleService.changePlanPayStatus",
-         [&](QObject *c, Report r) { schedule.changePlanPayStatus(1, 2, c, reportStatus<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { schedule.changePlanPayStatus(1, 2, c, reportWrite(r)); }, "POST",
          "/plan/status/pay/change", "id=1&status=2"},
-        {"ScheduleService.deletePlan", [&](QObject *c, Report r) { schedule.deletePlan(2, 1, c, reportStatus<bool>(r)); },
+        {"ScheduleService.deletePlan", [&](QObject *c, Report r) { schedule.deletePlan(2, 1, c, reportWrite(r)); },
          "POST", "/plan/delete", "id=2&action=1"},
         {"ScheduleService.getGlobalSetting",
          [&](QObject *c, Report r) { schedule.getGlobalSetting(c, reportStatus<std::optional<ScheduleSetting>>(r)); },
          "GET", "/schedule/setting/info", ""},
         {"ScheduleService.updateGlobalSetting",
          [&](QObject *c, Report r) {
-             schedule.updateGlobalSetting(setting, c, reportStatus<std::optional<ScheduleSetting>>(r));
+             schedule.updateGlobalSetting(setting, c, reportWrite(r));
          },
          "POST", "/schedule/setting/save/v2",
          "reservable=1&planLimit=7&openDays=1%2C2%2C3%2C4%2C5&openType=2&openTimes=%5B%7B%22startTime%22%3A3600000"
@@ -254,14 +261,14 @@ TEST_F(CustomerContract, PlanAndScheduleServicesSendEachMethodsVerbPathAndParame
          "/schedule/day/list", "startTime=1714492800000"},
         {"ScheduleService.updateDaySetting from the day menu",
          [&](QObject *c, Report r) {
-             schedule.updateDaySetting(closeDay, c, reportStatus<std::optional<ScheduleDay>>(r));
+             schedule.updateDaySetting(closeDay, c, reportWrite(r));
          },
          "POST", "/schedule/day/save/v2", "isOpen=0&time=1714492800000"},
         {"ScheduleService.getDaySetting",
          [&](QObject *c, Report r) { schedule.getDaySetting(may1, c, reportStatus<std::optional<ScheduleDay>>(r)); },
          "GET", "/schedule/day/info", "time=1714492800000"},
         {"ScheduleService.deleteSettingByDay",
-         [&](QObject *c, Report r) { schedule.deleteSettingByDay(may1, c, reportStatus<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { schedule.deleteSettingByDay(may1, c, reportWrite(r)); }, "POST",
          "/schedule/day/delete", "time=1714492800000"},
     };
     runContract(rows);
@@ -303,7 +310,7 @@ TEST_F(CustomerContract, ReservationServiceSendsEachMethodsVerbPathAndParameters
         {"sumToday", [&](QObject *c, Report r) { s.sumToday(c, reportStatus<qint64>(r)); }, "GET",
          "/reservation/order/today", ""},
         {"handle of an unknown reservation",
-         [&](QObject *c, Report r) { s.handle(999, 1, c, reportStatus<bool>(r)); }, "POST", "/reservation/handle",
+         [&](QObject *c, Report r) { s.handle(999, 1, c, reportWrite(r)); }, "POST", "/reservation/handle",
          "id=999&status=1", false},
         {"refund without the plan",
          [&](QObject *c, Report r) { s.refund(999, false, c, reportStatus<bool>(r)); }, "POST",
