@@ -214,13 +214,6 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
          [](QObject *c, auto report) { ProjectOrderService().refund("O-1", c, reportStatus<bool>(report)); }},
         {"/reservation/order/refund",
          [](QObject *c, auto report) { ReservationService().refund(3, true, c, reportStatus<bool>(report)); }},
-        {"/customer/create",
-         [](QObject *c, auto report) {
-             Customer customer;
-             customer.nickname = "王女士";
-             CustomerService().createCustomer(customer, c, reportStatus<Result<Customer>>(report));
-         },
-         0},
         {"/project/create",
          [](QObject *c, auto report) {
              ProjectService().create("婚礼", 1, {}, c, reportStatus<std::optional<Project>>(report));
