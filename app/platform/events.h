@@ -32,6 +32,13 @@ struct Events
     static constexpr EventName scheduleSettingUpdated{"scheduleSettingUpdated"};
     static constexpr EventName reservationCreated{"reservationCreated"};
     static constexpr EventName reservationHandled{"reservationHandled"};
+    // The customer register: a customer was registered, changed, merged or
+    // deleted, or its consumption records changed (argument: the customer's
+    // id; none when the register as a whole is to be read again); the
+    // studio's customer dictionary changed; the unregistered visitors changed.
+    static constexpr EventName customerUpdated{"customerUpdated"};
+    static constexpr EventName customerDictUpdated{"customerDictUpdated"};
+    static constexpr EventName customerVisitorsUpdated{"customerVisitorsUpdated"};
     static constexpr EventName photogUpdated{"photogUpdated"};
     static constexpr EventName staffRoleUpdated{"staffRoleUpdated"};
     // A staff member's permissions were read anew (the menus follow).

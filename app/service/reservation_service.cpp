@@ -12,6 +12,25 @@
 
 namespace vantrel {
 
+namespace {
+
+void reservationHandledAsSent(const Json &sent, QObject *context, std::function<void(Write::Looked)> answer)
+{
+    const qint64 status = sent.value("status", qint64(0));
+    ReservationService().getInfo(sent.value("id", qint64(0)), context,
+                                 [status, answer](std::optional<Reservation> held, const CallStatus &read) {
+                                     answer({read.ok() && held, held && held->status == status});
+                                 });
+}
+
+const Write &kReservationHandle = declareWrite(
+    Write::post(QStringLiteral("/reservation/handle"),
+                {Write::Touch{Events::reservationHandled,
+                              [](const Json &sent) { return QVariant(sent.value("id", qint64(0))); }}})
+        .checkedBy(reservationHandledAsSent));
+
+} // namespace
+
 void ReservationService::getList(qint64 status, qint64 offset, qint64 limit, QObject *context,
                                  Done<QList<Reservation>> done, const std::optional<QString> &keyword,
                                  std::optional<qint64> searchType) const
@@ -53,11 +72,9 @@ void ReservationService::getCountGroup(QObject *context, Done<QList<StatusCount>
             ServiceRules::list<StatusCount>(std::move(done)));
 }
 
-void ReservationService::handle(qint64 id, qint64 status, QObject *context, Done<bool> done) const
+void ReservationService::handle(qint64 id, qint64 status, QObject *context, WriteDone<> done) const
 {
-    // A reject pays a paid booking back: never repeated after a time-out.
-    postData(QStringLiteral("/reservation/handle"), JsonWriter().add("id", id).add("status", status).take(), context,
-             ServiceRules::flag(std::move(done)), CallForms::once());
+    write(kReservationHandle, JsonWriter().add("id", id).add("status", status).take(), context, std::move(done));
 }
 
 void ReservationService::getOrderList(qint64 pageNum, qint64 size, QObject *context, Done<Json> done,
@@ -71,10 +88,9 @@ void ReservationService::getOrderList(qint64 pageNum, qint64 size, QObject *cont
                           .addIfPresent("startTime", startTime)
                           .addIfPresent("endTime", endTime)
                           .take();
-    postData(QStringLiteral("/reservation/order/list"), form, context,
+    postRead(QStringLiteral("/reservation/order/list"), form, context,
              ServiceRules::rawOr<Json>(AnswerReader::object(), Json{{"total", 0}, {"list", Json::array()}},
-                                       std::move(done)),
-             {.readsOnly = true});
+                                       std::move(done)));
 }
 
 void ReservationService::sumToday(QObject *context, Done<qint64> done) const

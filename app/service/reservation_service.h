@@ -27,9 +27,11 @@ public:
     void getCount(QObject *context, Done<qint64> done) const;
     // One figure per status; a malformed figure fails the read.
     void getCountGroup(QObject *context, Done<QList<StatusCount>> done) const;
-    // `status` 1 accepts, 2 rejects (which pays a paid booking back): sent
-    // once, not repeated after a time-out.
-    void handle(qint64 id, qint64 status, QObject *context, Done<bool> done) const;
+    // `status` 1 accepts, 2 rejects (which pays a paid booking back). A
+    // handling whose answer was lost is settled by the booking read again;
+    // every ending has the lists read the booking again ("reservationHandled"
+    // with its id).
+    void handle(qint64 id, qint64 status, QObject *context, WriteDone<> done) const;
     // The answer's object as it came: "total" and "list" (reservation
     // objects); {"total": 0, "list": []} without data. Pages count from 1.
     void getOrderList(qint64 pageNum, qint64 size, QObject *context, Done<Json> done,

@@ -13,8 +13,10 @@
 #include "page/customer/customer_detail_pane.h"
 #include "page/customer/customer_edit_dialog.h"
 #include "page/customer/customer_pane.h"
+#include "page/customer/customer_table.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
+#include "service/write_runner.h"
 #include "widget/common_button.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/flyout.h"
@@ -413,7 +415,9 @@ TEST_F(DetailFlow, HandEnteredRecordsAreAddedAndDeletedAndTheRegisterFollows)
     EXPECT_FALSE(CustomerConsumeForm::record().title.has_value()) << "a saved form starts empty";
     ASSERT_TRUE(waitFor([detail, count] { return detail->srcCustomer().countSummary == count + 1; }, 10000));
     EXPECT_EQ(detail->srcCustomer().amountSummary, amount + 128800);
-    EXPECT_EQ(detail->consumeList()->first().id, created->id);
+    EXPECT_TRUE(std::any_of(detail->consumeList()->cbegin(), detail->consumeList()->cend(),
+                            [&](const CustomerConsumeRecord &r) { return r.id == created->id; }))
+        << "the records read again hold it";
     ASSERT_NE(held(*customer.id), nullptr);
     EXPECT_EQ(held(*customer.id)->countSummary, count + 1) << "the register's row follows";
     EXPECT_TRUE(pane.consumeTexts().first().contains(QStringLiteral("%1单").arg(count + 1)));
@@ -429,7 +433,14 @@ TEST_F(DetailFlow, HandEnteredRecordsAreAddedAndDeletedAndTheRegisterFollows)
     EXPECT_EQ(lastRequest(QStringLiteral("/customer/consume/record/del/manual")).query,
               "customerId=" + QByteArray::number(*customer.id) + "&id=" + QByteArray::number(*created->id));
     EXPECT_EQ(bars(&pane), QStringList{QStringLiteral("删除消费记录成功|")});
-    EXPECT_NE(detail->consumeList()->first().id, created->id);
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([detail] { return !detail->consumeLoading(); }, 10000));
+    while (detail->consumeHasMore()) {
+        detail->loadMoreConsumeList();
+        ASSERT_TRUE(waitFor([detail] { return !detail->consumeLoading(); }, 10000));
+    }
+    EXPECT_FALSE(std::any_of(detail->consumeList()->cbegin(), detail->consumeList()->cend(),
+                             [&](const CustomerConsumeRecord &r) { return r.id == created->id; }));
     // A record the backend did not enter by hand is refused with its message.
     CustomerConsumeRecord kept;
     for (const CustomerConsumeRecord &record : *detail->consumeList())
@@ -437,10 +448,17 @@ TEST_F(DetailFlow, HandEnteredRecordsAreAddedAndDeletedAndTheRegisterFollows)
             kept = record;
     ASSERT_TRUE(kept.id.has_value());
     const auto before = detail->consumeList()->size();
+    ServiceFixture::bars.clear();
     pane.deleteRecordNow(kept);
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([detail] { return !detail->consumeLoading(); }, 10000));
     settleRequests(200);
-    EXPECT_EQ(bars(&pane), QStringList{QStringLiteral("删除消费记录失败|只能删除手动录入的消费记录")});
-    EXPECT_EQ(detail->consumeList()->size(), before);
+    EXPECT_EQ(ServiceFixture::bars, (QList<Bar>{Bar{QStringLiteral("失败："), QStringLiteral("只能删除手动录入的消费记录")}}));
+    EXPECT_TRUE(bars(&pane).isEmpty()) << "no second failure text of the page's own";
+    EXPECT_EQ(countRows(QStringLiteral("customer_consumes"), QStringLiteral("id = ?"), {*kept.id}), 1);
+    EXPECT_EQ(detail->srcCustomer().countSummary, count) << "the totals read again are unchanged";
+    EXPECT_GE(detail->consumeList()->size(), qMin<qsizetype>(before, CustomerDetailController::kPageSize))
+        << "the records read again from their start";
 }
 
 TEST_F(DetailFlow, TheConsumptionFormOutlivesEscButNotCancelAndRefusalsKeepIt)
@@ -464,10 +482,11 @@ TEST_F(DetailFlow, TheConsumptionFormOutlivesEscButNotCancelAndRefusalsKeepIt)
         requestLog().clear();
         dialog.save();
         ASSERT_TRUE(waitFor([&] { return !requestLog().forPath(QStringLiteral("/customer/consume/record/create/manual")).isEmpty(); }, 10000));
+        ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 10000));
         settleRequests(200);
-        QStringList shown = bars(&dialog);
-        ASSERT_EQ(shown.size(), 1);
-        EXPECT_TRUE(shown.first().startsWith(QStringLiteral("失败|"))) << shown.first().toStdString();
+        ASSERT_EQ(ServiceFixture::bars.size(), 1);
+        EXPECT_EQ(ServiceFixture::bars.first().title, QStringLiteral("失败："));
+        EXPECT_TRUE(bars(&dialog).isEmpty()) << "the refusal is told once";
         EXPECT_TRUE(dialog.saveButton()->isEnabled());
     }
     EXPECT_EQ(CustomerConsumeForm::record().title, QStringLiteral("写真")) << "a refused save keeps the values";
@@ -513,15 +532,13 @@ TEST_F(DetailFlow, AConsumptionRecordOfUnknownOutcomeIsLookedForAndNeverTwinned)
         dialog.save();
         dialog.save();
         EXPECT_FALSE(dialog.saveButton()->isEnabled()) << "no second press while the outcome is open";
-        ASSERT_TRUE(waitFor([&] { return dialog.saveButton()->isEnabled() || created.has_value(); }, 20000));
+        ASSERT_TRUE(waitFor([&] { return WriteRunner::running() == 0; }, 20000));
         settleRequests(200);
         EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/consume/record/create/manual")).size(), 1);
         EXPECT_EQ(stored(c.name), c.applied ? 1 : 0);
-        EXPECT_EQ(created.has_value(), c.applied) << "found, it ends as saved";
-        if (c.applied) {
-            EXPECT_EQ(created->title, c.name);
+        EXPECT_EQ(!CustomerConsumeForm::record().title.has_value(), c.applied) << "found, it ends as saved";
+        if (c.applied)
             continue;
-        }
         EXPECT_EQ(dialog.titleBox()->text(), c.name) << "not stored, the form stays as typed";
         dialog.save();
         ASSERT_TRUE(waitFor([&] { return created.has_value(); }, 20000));
@@ -636,25 +653,32 @@ TEST_F(DetailFlow, ADeleteOfUnknownOutcomeEndsAsDeletedOnlyOnceTheCustomerIsGone
         settleRequests(200);
         bool closed = false;
         QObject::connect(&pane, &CustomerDetailPane::closeRequested, &pane, [&closed] { closed = true; });
-        faults().add(QStringLiteral("/customer/delete"), c.fault, 1);
+        // A DELETE goes once more after a lost answer: both answers are lost.
+        faults().add(QStringLiteral("/customer/delete"), c.fault, 2);
         requestLog().clear();
+        warnings.clear();
+        ServiceFixture::bars.clear();
         pane.deleteNow();
-        ASSERT_TRUE(waitFor([&] { return !requestLog().forPath(QStringLiteral("/customer/detail")).isEmpty(); }, 20000));
+        ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
         settleRequests(300);
         EXPECT_EQ(closed, c.applied);
         EXPECT_EQ(held(id) == nullptr, c.applied) << "the register holds what the backend holds";
         EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("id = ?"), {id}), c.applied ? 0 : 1);
-        const QStringList told = bars(&pane);
-        EXPECT_TRUE(told.contains(CallStatus::unknownMessage() + QLatin1Char('|'))) << told.join(',').toStdString();
-        if (!c.applied) {
-            EXPECT_TRUE(told.contains(QStringLiteral("失败|网络异常，删除未送达，请重试")));
+        if (c.applied) {
+            EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
+            EXPECT_TRUE(ServiceFixture::bars.isEmpty());
+        } else {
+            EXPECT_TRUE(warnings.isEmpty());
+            EXPECT_EQ(ServiceFixture::bars, (QList<Bar>{Bar{QStringLiteral("失败："), CallStatus::notArrivedMessage()}}));
         }
+        EXPECT_TRUE(bars(&pane).isEmpty()) << "no text of the page's own besides the write's";
     }
 }
 
 // A delete whose answer is slow to come waits behind the loading dialog (the
 // detail page's 删除 cannot be pressed again meanwhile), and the dialog
-// closes when the time limit ends it; the delete is sent once.
+// closes when the time limit ends it; the press goes out once (with the
+// HTTP base's one repeat of a DELETE).
 TEST_F(DetailFlow, ADeleteWaitsBehindTheLoadingUntilItsAnswer)
 {
     using namespace std::chrono_literals;
@@ -665,20 +689,23 @@ TEST_F(DetailFlow, ADeleteWaitsBehindTheLoadingUntilItsAnswer)
     pane.show();
     ASSERT_TRUE(waitFor([&] { return loaded(pane); }, 20000));
     settleRequests(200);
-    const auto waiting = [&pane] {
+    // The wait opens over the page in view.
+    const auto waiting = [this] {
         int shown = 0;
-        for (const LoadingDialog *dialog : pane.findChildren<LoadingDialog *>())
+        for (const LoadingDialog *dialog : page->findChildren<LoadingDialog *>())
             shown += dialog->isVisible() ? 1 : 0;
         return shown;
     };
     BaseService::setRequestTimeout(400ms);
-    faults().add(QStringLiteral("/customer/delete"), Fault::lostAnswer(), 1);
+    faults().add(QStringLiteral("/customer/delete"), Fault::lostAnswer(), 2);
     requestLog().clear();
     pane.deleteNow();
     EXPECT_EQ(waiting(), 1);
     ASSERT_TRUE(waitFor([&] { return waiting() == 0; }, 10000));
     settleRequests(300);
-    EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/delete")).size(), 1);
+    // The HTTP base sends a DELETE once more after a time-out (it does the
+    // same twice); the press is never sent again.
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/delete")).size(), 2);
 }
 
 class DetailEdit : public DetailFlow
@@ -692,17 +719,19 @@ protected:
         ASSERT_TRUE(waitFor([&done] { return done; }, 10000));
         ASSERT_FALSE(editLease->isCustomerNone());
     }
-    nlohmann::ordered_json saveAndTakeBody(const QString &path, Result<Customer> *answer = nullptr)
+    nlohmann::ordered_json saveAndTakeBody(const QString &path, Written<Customer> *answer = nullptr)
     {
         requestLog().clear();
         bool done = false;
-        Result<Customer> result;
-        const auto finished = [&](const Result<Customer> &r, const CallStatus &) {
-            result = r;
+        Written<Customer> result;
+        const auto finished = [&](const Written<Customer> &written) {
+            result = written;
             done = true;
         };
-        const bool sent = editLease->isUpdate() ? editLease->updateCustomer(finished) : editLease->createCustomer(finished);
-        EXPECT_TRUE(sent);
+        if (editLease->isUpdate())
+            editLease->updateCustomer(finished);
+        else
+            editLease->createCustomer(finished);
         EXPECT_TRUE(waitFor([&done] { return done; }, 10000));
         if (answer)
             *answer = result;
@@ -741,7 +770,7 @@ TEST_F(DetailEdit, SavedBodiesKeepOnlyOfferedEntriesInTheDictionarysOrder)
     editLease->setExtFieldText(text, QString());
     edited.avatar = QStringLiteral("https://cdn.example/avatar.png");
     edited.countSummary = 77;
-    Result<Customer> answer;
+    Written<Customer> answer;
     const nlohmann::ordered_json body = saveAndTakeBody(QStringLiteral("/customer/update"), &answer);
     ASSERT_TRUE(body.contains("tags"));
     ASSERT_EQ(body["tags"].size(), 2u);
@@ -750,9 +779,10 @@ TEST_F(DetailEdit, SavedBodiesKeepOnlyOfferedEntriesInTheDictionarysOrder)
     for (const auto &field : body.value("extFields", nlohmann::ordered_json::array()))
         EXPECT_NE(field["id"], QString::number(*text.id).toStdString()) << "an emptied field is not sent";
     EXPECT_FALSE(body.dump().find("null") != std::string::npos) << body.dump();
-    ASSERT_TRUE(answer.data.has_value());
-    EXPECT_EQ(answer.data->avatar, QStringLiteral("https://cdn.example/avatar.png"));
-    EXPECT_EQ(answer.data->countSummary, 77) << "the edited totals stay whatever the backend answered";
+    ASSERT_EQ(answer.ending, WriteEnding::Done);
+    ASSERT_TRUE(answer.value.has_value());
+    EXPECT_EQ(answer.value->avatar, QStringLiteral("https://cdn.example/avatar.png"));
+    EXPECT_EQ(answer.value->countSummary, 77) << "the edited totals stay whatever the backend answered";
 
     // Every tag removed: no "tags" key at all.
     load(*target.id);
@@ -842,9 +872,13 @@ TEST_F(DetailEdit, TheDialogRegistersANewCustomerOnlyWithAName)
         saveShot(page.get(), shotPath(QStringLiteral("edit_dialog_%1x%2").arg(size.width()).arg(size.height())));
     }
 
-    const qint64 before = listLease->customers().size();
     dialog->save();
-    ASSERT_TRUE(waitFor([&] { return listLease->customers().size() == before + 1; }, 10000));
+    // The register reads itself again and shows the new customer.
+    ASSERT_TRUE(waitFor([&] {
+        return !listLease->isLoading() && WriteRunner::running() == 0
+               && std::any_of(listLease->customers().cbegin(), listLease->customers().cend(),
+                              [](const Customer &c) { return c.nickname == QStringLiteral("周一鸣"); });
+    }, 10000));
     const nlohmann::ordered_json body = lastRequest(QStringLiteral("/customer/create")).json();
     EXPECT_EQ(body.dump(), nlohmann::ordered_json({{"nickname", "周一鸣"},
                                                    {"mobileNum", "13900001234"},
@@ -916,16 +950,18 @@ TEST_F(DetailEdit, ACreateOfUnknownOutcomeIsLookedForAndNeverTwinned)
         faults().add(QStringLiteral("/customer/create"), c.fault, 1);
         dialog->save();
         dialog->save();
+        ServiceFixture::bars.clear();
         if (c.applied) {
             ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "found: ends as saved";
+            EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
         } else {
-            ASSERT_TRUE(waitFor([&] { return requestLog().forPath(QStringLiteral("/customer/list")).size() >= 1; }, 20000));
+            ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
             settleRequests(300);
             ASSERT_TRUE(dialog && dialog->isVisible()) << "not stored: the dialog stays";
             EXPECT_EQ(dialog->nameBox()->text(), name) << "with what was typed";
+            EXPECT_EQ(ServiceFixture::bars, (QList<Bar>{Bar{QStringLiteral("失败："), CallStatus::notArrivedMessage()}}));
         }
         settleRequests(200);
-        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1) << "no second create meanwhile";
         EXPECT_EQ(stored(name), c.applied ? 1 : 0);
         if (dialog && dialog->isVisible()) {
@@ -953,7 +989,7 @@ TEST_F(DetailEdit, APressAfterAnUnsettledCreateLooksBeforeItSends)
     faults().add(QStringLiteral("/customer/create"), Fault::afterApplying(Fault::closeConnection()), 1);
     faults().add(QStringLiteral("/customer/list"), Fault::httpStatus(503), 1);
     dialog->save();
-    ASSERT_TRUE(waitFor([&] { return requestLog().forPath(QStringLiteral("/customer/list")).size() >= 1; }, 20000));
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
     settleRequests(300);
     ASSERT_TRUE(dialog && dialog->isVisible()) << "still unknown: the dialog stays as typed";
     EXPECT_EQ(dialog->nameBox()->text(), name);
@@ -962,6 +998,136 @@ TEST_F(DetailEdit, APressAfterAnUnsettledCreateLooksBeforeItSends)
     settleRequests(200);
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1) << "never sent twice";
     EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("nickname = ?"), {name}), 1);
+}
+
+// The visible dialog of the type over the page (closed ones may linger
+// until their deletion).
+template <class T> T *shownOver(QWidget *page)
+{
+    T *found = nullptr;
+    for (T *widget : page->findChildren<T *>())
+        if (widget->isVisible())
+            found = widget;
+    return found;
+}
+
+// 登记 over a backend that stores the customer and never answers: the user
+// stops waiting, then presses 取消. The register's dialogs work on: another
+// 登记 and an 编辑 → 保存 are saved at once, and the lost customer, once its
+// request has ended, is found by a 登记 of the same name and number rather
+// than registered twice.
+TEST_F(DetailEdit, TheRegisterSavesAgainAfterALostRegistrationAndCancel)
+{
+    using namespace std::chrono_literals;
+    page->show();
+    const auto stored = [this](const QString &name) {
+        return countRows(QStringLiteral("customers"), QStringLiteral("nickname = ?"), {name});
+    };
+    const auto registerOne = [&](const QString &name, const QString &phone) -> QPointer<CustomerEditDialog> {
+        CustomerPane::screens().create(page.get());
+        QPointer<CustomerEditDialog> dialog = shownOver<CustomerEditDialog>(page.get());
+        if (dialog) {
+            typeInto(dialog->nameBox(), name);
+            QTest::keyClicks(dialog->phoneBox(), phone);
+        }
+        return dialog;
+    };
+    const int offer = LoadingDialog::stopOfferMs();
+    LoadingDialog::setStopOfferMs(100);
+    BaseService::setRequestTimeout(3s);
+    const QString lost = QStringLiteral("停等登记");
+    QPointer<CustomerEditDialog> dialog = registerOne(lost, QStringLiteral("13900007001"));
+    ASSERT_TRUE(dialog);
+    faults().add(QStringLiteral("/customer/create"), Fault::afterApplying(Fault::silence()), 1);
+    requestLog().clear();
+    warnings.clear();
+    dialog->save();
+    LoadingDialog *loading = shownOver<LoadingDialog>(page.get());
+    ASSERT_NE(loading, nullptr) << "the save waits behind the loading dialog";
+    ASSERT_TRUE(waitFor([&] { return loading->stopButton()->isVisible(); }));
+    QTest::mouseClick(loading->stopButton(), Qt::LeftButton);
+    EXPECT_EQ(warnings, QStringList{CallStatus::stoppedUnknownMessage()});
+    ASSERT_TRUE(dialog && dialog->isVisible()) << "the dialog stays as typed";
+    QPushButton *cancel = nullptr;
+    for (QPushButton *button : dialog->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("取消") && button->isVisible())
+            cancel = button;
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }));
+    LoadingDialog::setStopOfferMs(offer);
+
+    // Another 登记 saves.
+    const QString next = QStringLiteral("再次登记");
+    dialog = registerOne(next, QStringLiteral("13900007002"));
+    ASSERT_TRUE(dialog);
+    dialog->save();
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "saved and closed";
+    EXPECT_EQ(stored(next), 1);
+
+    // 编辑 → 保存 saves too.
+    const Customer edited = listLease->customers().at(2);
+    CustomerPane::screens().edit(page.get(), QString(), edited);
+    ASSERT_TRUE(waitFor([&] { return shownOver<CustomerEditDialog>(page.get()) != nullptr; }, 10000));
+    dialog = shownOver<CustomerEditDialog>(page.get());
+    dialog->phoneBox()->clear();
+    QTest::keyClicks(dialog->phoneBox(), QStringLiteral("13900007003"));
+    dialog->save();
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "saved and closed";
+    EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("id = ? AND mobile_num = ?"),
+                        {*edited.id, QStringLiteral("13900007003")}),
+              1);
+
+    // The lost one ends (its time runs out): a 登记 of the same person finds it.
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
+    EXPECT_EQ(stored(lost), 1);
+    dialog = registerOne(lost, QStringLiteral("13900007001"));
+    ASSERT_TRUE(dialog);
+    dialog->save();
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "found: ends as saved";
+    EXPECT_EQ(stored(lost), 1) << "never registered twice";
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 2) << "the lost one and 再次登记";
+}
+
+// 编辑 → 保存 of a new phone whose answer was lost after the change: the
+// customer is read again and found as saved; the register's row shows the
+// new phone, and the warning says it was confirmed.
+TEST_F(DetailEdit, AnEditWhoseAnswerWasLostShowsTheNewPhoneInTheRegister)
+{
+    page->show();
+    auto *table = new CustomerTableWidget(QString(), page.get());
+    table->resize(1200, 600);
+    table->show();
+    ASSERT_TRUE(waitFor([table] { return table->model()->rowCount() > 0; }, 20000));
+    const Customer target = listLease->customers().at(1);
+    const auto rowText = [table](qint64 id) {
+        CustomerTableModel *model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->customerAt(row)->id != id)
+                continue;
+            QStringList cells;
+            for (int column = 0; column < model->columnCount(); ++column)
+                cells << model->data(model->index(row, column)).toString();
+            return cells.join(QLatin1Char('|'));
+        }
+        return QString();
+    };
+    const QString phone = QStringLiteral("13911112222");
+    ASSERT_FALSE(rowText(*target.id).contains(phone));
+    CustomerPane::screens().edit(page.get(), QString(), target);
+    ASSERT_TRUE(waitFor([&] { return shownOver<CustomerEditDialog>(page.get()) != nullptr; }, 10000));
+    QPointer<CustomerEditDialog> dialog = shownOver<CustomerEditDialog>(page.get());
+    dialog->phoneBox()->clear();
+    QTest::keyClicks(dialog->phoneBox(), phone);
+    faults().add(QStringLiteral("/customer/update"), Fault::afterApplying(Fault::closeConnection()), 1);
+    warnings.clear();
+    dialog->save();
+    ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "found as saved: it closes";
+    ASSERT_TRUE(waitFor([&] { return rowText(*target.id).contains(phone); }, 20000)) << rowText(*target.id).toStdString();
+    EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
+    if (target.mobileNum && !target.mobileNum->isEmpty())
+        EXPECT_FALSE(rowText(*target.id).contains(*target.mobileNum));
+    EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("id = ? AND mobile_num = ?"), {*target.id, phone}), 1);
 }
 
 } // namespace

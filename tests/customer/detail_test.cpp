@@ -54,11 +54,11 @@ protected:
             [](QObject *c, auto done) { CustomerService().getList(0, CustomerSearchDTO(), c, done); });
         return answer.value.value_or(QList<Customer>{});
     }
-    bool mergeAndWait(CustomerMergeController &merge, Result<bool> &result, std::optional<Customer> &main)
+    bool mergeAndWait(CustomerMergeController &merge, std::optional<WriteEnding> &result, std::optional<Customer> &main)
     {
         bool done = false;
-        if (!merge.merge([&](const Result<bool> &r, const CallStatus &, const std::optional<Customer> &m) {
-                result = r;
+        if (!merge.merge([&](WriteEnding ending, const std::optional<Customer> &m) {
+                result = ending;
                 main = m;
                 done = true;
             }))
@@ -98,7 +98,7 @@ TEST_F(DetailMergeFlow, SendsTheChosenPairOnceAndKeepsTheChoiceWhenRefused)
     const Customer src = all.at(0);
     const Customer main = all.at(1);
     CustomerMergeController merge(src);
-    Result<bool> result;
+    std::optional<WriteEnding> result;
     std::optional<Customer> merged;
 
     // A choice undone by typing sends nothing.
@@ -111,7 +111,8 @@ TEST_F(DetailMergeFlow, SendsTheChosenPairOnceAndKeepsTheChoiceWhenRefused)
     merge.pick(main);
     faults().add(QStringLiteral("/customer/merge"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("不能合并")));
     ASSERT_TRUE(mergeAndWait(merge, result, merged));
-    EXPECT_EQ(result.message, QStringLiteral("不能合并"));
+    EXPECT_EQ(result, WriteEnding::Refused);
+    EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), QStringLiteral("不能合并")}}));
     EXPECT_FALSE(merged.has_value());
     EXPECT_EQ(merge.target()->id, main.id);
     EXPECT_EQ(merge.text(), CustomerMergeController::buildLabelStr(main));

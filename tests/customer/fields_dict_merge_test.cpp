@@ -12,7 +12,9 @@
 #include "page/customer/customer_table.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
+#include "service/write_runner.h"
 #include "support/read_failures.h"
+#include "widget/loading_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/view_util.h"
 
@@ -74,13 +76,13 @@ protected:
         return dictLease.get();
     }
 
-    // Waits for the controller's answer.
-    template <class T, class Start> Result<T> answer(Start start)
+    // Waits for how the controller's write ended.
+    template <class Start> WriteEnding answer(Start start)
     {
-        std::optional<Result<T>> out;
-        start([&out](const Result<T> &result, const CallStatus &) { out = result; });
+        std::optional<WriteEnding> out;
+        start([&out](WriteEnding ending) { out = ending; });
         EXPECT_TRUE(waitFor([&out] { return out.has_value(); }, 10000));
-        return out.value_or(Result<T>{QStringLiteral("none"), {}, std::nullopt});
+        return out.value_or(WriteEnding::StillUnknown);
     }
 
     QList<CustomerDataDic> summaryList(qint64 type) { return summaryLease->customerDataDicMapType().value(type); }
@@ -137,23 +139,30 @@ TEST_F(FieldsDictMerge, CreateNumbersAfterTheLargestAndStartsTheListOfAnEmptyTyp
         largest = std::max(largest, entry.sortNo.value_or(0));
     CustomerDataDic entry;
     entry.name = QStringLiteral("摄影爱好者");
-    const auto created = answer<QList<CustomerDataDic>>([&](auto done) { tags->createDataDic(entry, done); });
-    ASSERT_EQ(created.code, QStringLiteral("0000"));
+    const auto created = answer([&](auto done) { tags->createDataDic(entry, done); });
+    ASSERT_EQ(created, WriteEnding::Done);
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/customer/data/dic/create"))),
               QStringLiteral(R"({"dataDics":[{"type":3,"name":"摄影爱好者","sortNo":%1}]})").arg(largest + 1).toUtf8());
     EXPECT_EQ(summaryList(3).last().name, QStringLiteral("摄影爱好者")) << "the shared list shows it at once";
     EXPECT_EQ(tags->dics().last().name, QStringLiteral("摄影爱好者"));
 
     // A type whose list is gone (the studio deleted every entry) gets one again.
-    summaryLease->customerDataDicMapType().remove(2);
+    standIn().database().exec(QStringLiteral("UPDATE customer_dics SET is_deleted = 1 WHERE gid = ? AND type = 2"),
+                              {mainSession().gid});
+    bool reread = false;
+    summaryLease->loadDataDicTypeMap([&reread] { reread = true; });
+    ASSERT_TRUE(waitFor([&reread] { return reread; }));
+    ASSERT_FALSE(summaryLease->customerDataDicMapType().contains(2));
     CustomerDataDicManageController *types = manage(2);
     EXPECT_TRUE(types->dics().isEmpty());
     entry.name = QStringLiteral("旅拍");
-    ASSERT_EQ(answer<QList<CustomerDataDic>>([&](auto done) { types->createDataDic(entry, done); }).code,
-              QStringLiteral("0000"));
+    ASSERT_EQ(answer([&](auto done) { types->createDataDic(entry, done); }), WriteEnding::Done);
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/customer/data/dic/create"))),
               R"({"dataDics":[{"type":2,"name":"旅拍","sortNo":1}]})");
     ASSERT_EQ(types->dics().size(), 1) << "the first entry of an empty type shows";
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }));
+    settleRequests();
+    ASSERT_EQ(types->dics().size(), 1) << "and stays once the dictionary is read again";
     EXPECT_EQ(summaryList(2).size(), 1);
     EXPECT_EQ(summaryLease->consumeTypesForSaveConsume().size(), 1);
 }
@@ -166,8 +175,7 @@ TEST_F(FieldsDictMerge, RenameAndDeleteChangeTheSharedListOnlyAfterTheBackendAgr
     CustomerDataDic rename;
     rename.id = own.id;
     rename.name = QStringLiteral("小红书种草");
-    ASSERT_EQ(answer<CustomerDataDic>([&](auto done) { channels->updateDataDic(rename, done); }).code,
-              QStringLiteral("0000"));
+    ASSERT_EQ(answer([&](auto done) { channels->updateDataDic(rename, done); }), WriteEnding::Done);
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/customer/data/dic/update"))),
               QStringLiteral(R"({"dataDic":{"id":"%1","name":"小红书种草"}})").arg(*own.id).toUtf8());
     const auto named = [&](qint64 id) {
@@ -179,11 +187,12 @@ TEST_F(FieldsDictMerge, RenameAndDeleteChangeTheSharedListOnlyAfterTheBackendAgr
     EXPECT_EQ(named(*own.id), QStringLiteral("小红书种草"));
 
     faults().add(QStringLiteral("/customer/data/dic/del"), Fault::bodyCode(QStringLiteral("5001"), QStringLiteral("使用中")));
-    const auto refused = answer<bool>([&](auto done) { channels->deleteDataDic(*own.id, done); });
-    EXPECT_EQ(refused.message, QStringLiteral("使用中"));
+    const auto refused = answer([&](auto done) { channels->deleteDataDic(*own.id, done); });
+    EXPECT_EQ(refused, WriteEnding::Refused);
+    EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), QStringLiteral("使用中")}}));
     EXPECT_EQ(named(*own.id), QStringLiteral("小红书种草")) << "a refused delete keeps the entry";
     faults().clear();
-    ASSERT_EQ(answer<bool>([&](auto done) { channels->deleteDataDic(*own.id, done); }).data, true);
+    ASSERT_EQ(answer([&](auto done) { channels->deleteDataDic(*own.id, done); }), WriteEnding::Done);
     EXPECT_FALSE(idsOf(summaryList(1)).contains(*own.id));
     EXPECT_FALSE(idsOf(channels->dics()).contains(*own.id));
 }
@@ -225,8 +234,8 @@ TEST_F(FieldsDictMerge, DropsMoveInFrontOfTheTargetAndRenumberOwnEntriesOnly)
     for (const auto &c : cases) {
         levels->fallbackSortDics();
         requestLog().clear();
-        const auto result = answer<bool>([&](auto done) { levels->drop(c.dragged, c.target, done); });
-        ASSERT_EQ(result.data, true) << c.name;
+        const auto result = answer([&](auto done) { levels->drop(c.dragged, c.target, done); });
+        ASSERT_EQ(result, WriteEnding::Done) << c.name;
         EXPECT_EQ(sentIds(), idList(c.order)) << c.name;
         QList<qint64> ownNow;
         for (const CustomerDataDic &e : summaryList(6))
@@ -251,12 +260,19 @@ TEST_F(FieldsDictMerge, DropsMoveInFrontOfTheTargetAndRenumberOwnEntriesOnly)
     EXPECT_EQ(moved.at(moved.size() - 2), ownOrder.first());
 
     // A refused order puts the list back as the dictionary holds it.
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }));
+    settleRequests();
     levels->fallbackSortDics();
     const QList<qint64> held = idsOf(levels->dics());
     faults().add(QStringLiteral("/customer/data/dic/sort"), Fault::bodyCode(QStringLiteral("5001"), QStringLiteral("忙")));
-    const auto refused = answer<bool>([&](auto done) { levels->drop(ownOrder.last(), ownOrder.first(), done); });
-    EXPECT_EQ(refused.message, QStringLiteral("忙"));
+    bars.clear();
+    const auto refused = answer([&](auto done) { levels->drop(ownOrder.last(), ownOrder.first(), done); });
+    EXPECT_EQ(refused, WriteEnding::Refused);
+    EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), QStringLiteral("忙")}}));
     EXPECT_EQ(idsOf(levels->dics()), held);
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }));
+    settleRequests();
+    EXPECT_EQ(idsOf(levels->dics()), held) << "and the dictionary read again holds the same";
     faults().clear();
 
     requestLog().clear();
@@ -265,7 +281,9 @@ TEST_F(FieldsDictMerge, DropsMoveInFrontOfTheTargetAndRenumberOwnEntriesOnly)
     summaryLease->customerDataDicMapType()[6].removeIf(
         [](const CustomerDataDic &e) { return !CustomerDataDicManageController::isSystem(e); });
     levels->reloadDics();
-    EXPECT_EQ(answer<bool>([&](auto done) { levels->sortDataDics(done); }).message, QStringLiteral("无需要排序的数据"));
+    warnings.clear();
+    EXPECT_EQ(answer([&](auto done) { levels->sortDataDics(done); }), WriteEnding::Refused);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("无需要排序的数据")});
     settleRequests();
     EXPECT_TRUE(requestLog().forPath(QStringLiteral("/customer/data/dic/sort")).isEmpty());
 }
@@ -282,7 +300,8 @@ TEST_F(FieldsDictMerge, ChosenFieldsFollowTheLastInUseAndMoveBetweenPaneAndChoic
     for (const CustomerDataDic &e : choice->dics())
         EXPECT_NE(e.isUse, 1);
 
-    EXPECT_EQ(answer<bool>([&](auto done) { choice->choiceDataDics(done); }).message, QStringLiteral("请先选择"));
+    EXPECT_EQ(answer([&](auto done) { choice->choiceDataDics(done); }), WriteEnding::Refused);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("请先选择")});
     EXPECT_TRUE(requestLog().forPath(QStringLiteral("/customer/data/dic/use")).isEmpty());
 
     qint64 base = 0;
@@ -293,7 +312,7 @@ TEST_F(FieldsDictMerge, ChosenFieldsFollowTheLastInUseAndMoveBetweenPaneAndChoic
     const qint64 b = *choice->dics().at(0).id;
     choice->toggleChosen(a);
     choice->toggleChosen(b);
-    ASSERT_EQ(answer<bool>([&](auto done) { choice->choiceDataDics(done); }).data, true);
+    ASSERT_EQ(answer([&](auto done) { choice->choiceDataDics(done); }), WriteEnding::Done);
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/customer/data/dic/use"))),
               QStringLiteral(R"({"type":4,"arr":[{"id":"%1","type":null,"name":null,"form":null,"sortNo":%2,)"
                              R"("isUse":null,"isShow":null,"isDeleted":null,"value":null},{"id":"%3","type":null,)"
@@ -305,7 +324,7 @@ TEST_F(FieldsDictMerge, ChosenFieldsFollowTheLastInUseAndMoveBetweenPaneAndChoic
     EXPECT_FALSE(idsOf(choice->dics()).contains(a));
     EXPECT_TRUE(choice->chosenIds().isEmpty());
 
-    ASSERT_EQ(answer<bool>([&](auto done) { pane->unchoiceDataDics({a}, done); }).data, true);
+    ASSERT_EQ(answer([&](auto done) { pane->unchoiceDataDics({a}, done); }), WriteEnding::Done);
     EXPECT_FALSE(idsOf(pane->dics()).contains(a));
     choice->reloadDics();
     EXPECT_TRUE(idsOf(choice->dics()).contains(a)) << "a removed field can be chosen again";
@@ -547,13 +566,13 @@ TEST_F(FieldsDictMerge, APressAfterAnUnsettledDictionaryCreateLooksBeforeItSends
     entry.name = QStringLiteral("老客户介绍");
     faults().add(QStringLiteral("/customer/data/dic/create"), Fault::afterApplying(Fault::closeConnection()), 1);
     faults().add(QStringLiteral("/customer/data/dic/map/type"), Fault::httpStatus(503), 1);
-    const auto first = answer<QList<CustomerDataDic>>([&](auto done) { tags->createDataDic(entry, done); });
-    EXPECT_NE(first.code, QStringLiteral("0000"));
-    const auto second = answer<QList<CustomerDataDic>>([&](auto done) { tags->createDataDic(entry, done); });
-    EXPECT_EQ(second.code, QStringLiteral("0000"));
+    const auto first = answer([&](auto done) { tags->createDataDic(entry, done); });
+    EXPECT_EQ(first, WriteEnding::StillUnknown);
+    const auto second = answer([&](auto done) { tags->createDataDic(entry, done); });
+    EXPECT_EQ(second, WriteEnding::Settled);
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/data/dic/create")).size(), 1) << "found, not sent again";
     EXPECT_EQ(countRows(QStringLiteral("customer_dics"), QStringLiteral("name = ?"), {*entry.name}), 1);
-    EXPECT_EQ(tags->dics().last().name, entry.name);
+    EXPECT_TRUE(waitFor([&] { return tags->dics().last().name == entry.name; })) << "the list read again shows it";
 }
 
 // Renames, deletes and the choice of fields whose answer was lost, or that
@@ -587,15 +606,17 @@ TEST_F(FieldsDictMerge, DictionaryWritesOfUnknownOutcomeShowWhatTheStandInHolds)
         rename.id = own.id;
         rename.name = QStringLiteral("改名%1").arg(++n);
         faults().add(QStringLiteral("/customer/data/dic/update"), c.fault, 1);
-        const auto result = answer<CustomerDataDic>([&](auto done) { channels->updateDataDic(rename, done); });
-        EXPECT_EQ(result.code == QStringLiteral("0000"), c.applied);
+        const auto result = answer([&](auto done) { channels->updateDataDic(rename, done); });
+        EXPECT_EQ(result, c.applied ? WriteEnding::Settled : WriteEnding::NotArrived);
+        ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }));
+        settleRequests();
         EXPECT_EQ(nameOf(*own.id) == *rename.name, c.applied) << "the list shows the stored name";
     }
 
-    // Deleted by a try whose answer was lost, the next try hears "不存在":
-    // both end with the entry gone.
-    faults().add(QStringLiteral("/customer/data/dic/del"), Fault::afterApplying(Fault::closeConnection()), 1);
-    EXPECT_EQ(answer<bool>([&](auto done) { channels->deleteDataDic(*own.id, done); }).data, true);
+    // Deleted by a try whose answer was lost (a DELETE goes once more after
+    // a lost answer; both lost): the dictionary read again has it gone.
+    faults().add(QStringLiteral("/customer/data/dic/del"), Fault::afterApplying(Fault::closeConnection()), 2);
+    EXPECT_EQ(answer([&](auto done) { channels->deleteDataDic(*own.id, done); }), WriteEnding::Settled);
     EXPECT_FALSE(idsOf(summaryList(1)).contains(*own.id));
     EXPECT_FALSE(idsOf(channels->dics()).contains(*own.id));
 
@@ -605,8 +626,8 @@ TEST_F(FieldsDictMerge, DictionaryWritesOfUnknownOutcomeShowWhatTheStandInHolds)
     const qint64 field = *choice->dics().first().id;
     choice->toggleChosen(field);
     faults().add(QStringLiteral("/customer/data/dic/use"), Fault::afterApplying(Fault::closeConnection()), 1);
-    EXPECT_EQ(answer<bool>([&](auto done) { choice->choiceDataDics(done); }).data, true);
-    EXPECT_FALSE(idsOf(choice->dics()).contains(field));
+    EXPECT_EQ(answer([&](auto done) { choice->choiceDataDics(done); }), WriteEnding::Settled);
+    ASSERT_TRUE(waitFor([&] { return !idsOf(choice->dics()).contains(field); }));
     EXPECT_EQ(countRows(QStringLiteral("customer_dics"), QStringLiteral("id = ? AND is_use = 1"), {field}), 1);
 }
 
@@ -641,8 +662,8 @@ TEST_F(FieldsDictMerge, AMergeOfUnknownOutcomeReadsTheMergedCustomerAgain)
         dialog->confirm();
         ASSERT_NE(confirmation(), nullptr);
         confirmation()->confirm();
-        EXPECT_FALSE(dialog->confirmButton()->isEnabled()) << "no second merge while the outcome is open";
-        ASSERT_TRUE(waitFor([&] { return closed.has_value() || dialog->confirmButton()->isEnabled(); }, 20000));
+        EXPECT_NE(shown<LoadingDialog>(), nullptr) << "the merge waits behind the loading dialog";
+        ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
         settleRequests(200);
         EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/merge")).size(), 1);
         const qint64 srcRows = countRows(QStringLiteral("customers"), QStringLiteral("id = ?"), {*src.id});

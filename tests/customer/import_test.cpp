@@ -729,7 +729,8 @@ TEST_F(ImportFlow, ARowOfUnknownOutcomeIsLookedForAndNeverTwinned)
         using O = CustomerExt::ImportOutcome;
         EXPECT_EQ(controller.rows().at(0).outcome, c.applied ? O::imported : O::failed);
         if (c.applied) {
-            EXPECT_TRUE(controller.rows().at(0).id.has_value()) << "the row shows the stored customer";
+            EXPECT_TRUE(controller.stateTip(controller.rows().at(0)).isEmpty()) << "nothing to tell of a stored row";
+            EXPECT_EQ(controller.importedCount(), 2) << "counted as imported";
             continue;
         }
         EXPECT_EQ(controller.stateTip(controller.rows().at(0)), CallStatus::notArrivedMessage());

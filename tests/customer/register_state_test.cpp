@@ -3,6 +3,8 @@
 // dictionary order and filters, the region table and the birthday countdown.
 #include "support/service_fixture.h"
 
+#include "service/write_runner.h"
+
 #include "controller/customer/customer_controller.h"
 #include "platform/registry.h"
 
@@ -270,18 +272,19 @@ TEST_F(RegisterState, SummaryBirthdaysAndTheNewVisitorBadge)
 
     ASSERT_GT(summary->summary().newUnenterCount, 0);
     faults().add(QStringLiteral("/customer/summary/clear/new/unenter"), Fault::httpStatus(500));
-    bool answered = false;
-    summary->clearNewUnenter([&answered](std::optional<bool>) { answered = true; });
-    ASSERT_TRUE(waitFor([&answered] { return answered; }, 20000));
+    std::optional<WriteEnding> ended;
+    summary->clearNewUnenter([&ended](WriteEnding ending) { ended = ending; });
+    ASSERT_TRUE(waitFor([&ended] { return ended.has_value(); }, 20000));
+    EXPECT_EQ(*ended, WriteEnding::StillUnknown) << "a server error may come after the change";
     EXPECT_GT(summary->summary().newUnenterCount, 0) << "kept when the backend does not confirm";
-    answered = false;
-    std::optional<bool> cleared;
-    summary->clearNewUnenter([&](std::optional<bool> value) {
-        cleared = value;
-        answered = true;
-    });
-    ASSERT_TRUE(waitFor([&answered] { return answered; }, 20000));
-    EXPECT_EQ(cleared, true);
+    ended.reset();
+    summary->clearNewUnenter([&ended](WriteEnding ending) { ended = ending; });
+    ASSERT_TRUE(waitFor([&ended] { return ended.has_value(); }, 20000));
+    EXPECT_EQ(*ended, WriteEnding::Done);
+    EXPECT_EQ(summary->summary().newUnenterCount, 0);
+    // The figures are read again, and the backend holds none new either.
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }));
+    settleRequests();
     EXPECT_EQ(summary->summary().newUnenterCount, 0);
 }
 

@@ -2,6 +2,7 @@
 // paging, ticks and actions, and pictures of the customer screens
 // (build/shots/customer_*.png) against the in-process stand-in.
 #include "support/service_fixture.h"
+#include "service/write_runner.h"
 
 #include "controller/customer/customer_controller.h"
 #include "controller/customer/customer_source_customer_controller.h"
@@ -252,58 +253,84 @@ TEST_F(SearchVisitors, VisitorPagesTicksAndActionsFollowTheBackend)
     visitors->toggleAll();
     EXPECT_EQ(visitors->allState(), Qt::Unchecked);
 
-    // Three deleted in one batch: the next page starts at 47.
+    // Three deleted in one batch: they leave the list at once, and the
+    // visitors are read again from the first page; the next page follows it.
     QSet<qint64> three;
     for (int i = 0; i < 3; ++i)
         three.insert(*visitors->sourceCustomers().at(i).id);
-    std::optional<Result<bool>> deleted;
-    visitors->batchDeleteSourceCustomer(three, [&deleted](const Result<bool> &result) { deleted = result; });
+    std::optional<WriteEnding> deleted;
+    visitors->batchDeleteSourceCustomer(three, [&](WriteEnding ending) {
+        deleted = ending;
+        EXPECT_EQ(visitors->offset(), 47) << "the three leave at once";
+    });
     ASSERT_TRUE(waitFor([&deleted] { return deleted.has_value(); }, 20000));
-    ASSERT_EQ(deleted->code, "0000");
-    EXPECT_EQ(visitors->offset(), 47);
+    ASSERT_EQ(*deleted, WriteEnding::Done);
+    ASSERT_TRUE(waitFor([visitors] { return !visitors->isLoading() && visitors->offset() == 50; }, 20000));
+    for (const SourceCustomer &visitor : visitors->sourceCustomers())
+        EXPECT_FALSE(three.contains(*visitor.id));
     bool more = false;
     visitors->loadMoreSourceCustomerList([&more] { more = true; });
     ASSERT_TRUE(waitFor([&more] { return more; }, 20000));
     EXPECT_EQ(QUrlQuery(QString::fromUtf8(lastRequest(QStringLiteral("/customer/source/customer/list")).query))
                   .queryItemValue(QStringLiteral("offset")),
-              "47");
+              "50");
+    EXPECT_EQ(visitors->sourceCustomers().size(), 57);
     EXPECT_FALSE(visitors->hasMore()) << "the seed's 57 left fit in two pages";
 
     // Entering a visitor moves it into the register.
     const SourceCustomer first = visitors->sourceCustomers().first();
     visitors->toggleSelected(first);
-    const qsizetype registered = listLease->customers().size();
-    std::optional<Result<Customer>> entered;
-    visitors->enter(*first.id, [&entered](const Result<Customer> &result) { entered = result; });
+    std::optional<WriteEnding> entered;
+    visitors->enter(*first.id, [&entered](WriteEnding ending) { entered = ending; });
     ASSERT_TRUE(waitFor([&entered] { return entered.has_value(); }, 20000));
-    ASSERT_EQ(entered->code, "0000");
+    ASSERT_EQ(*entered, WriteEnding::Done);
     EXPECT_FALSE(visitors->selectedIds().contains(*first.id));
-    EXPECT_EQ(listLease->customers().size(), registered + 1);
-    EXPECT_TRUE(std::any_of(listLease->customers().cbegin(), listLease->customers().cend(),
-                            [&](const Customer &c) { return c.id == entered->data->id; }));
+    // The register reads its first page again, the newest first.
+    EXPECT_TRUE(waitFor([&] {
+        return !listLease->isLoading()
+               && std::any_of(listLease->customers().cbegin(), listLease->customers().cend(),
+                              [&](const Customer &c) { return c.nickname == first.nickname; });
+    }, 20000));
+    settleRequests();
 
     // A delete whose answer was lost: the visitors are read again and the
-    // deleted one is gone, told as unknown, never as failed.
+    // deleted one is gone, told as settled, never as failed.
     const qint64 lostId = *visitors->sourceCustomers().first().id;
-    faults().add(QStringLiteral("/customer/source/customer/del"), Fault::afterApplying(Fault::closeConnection()), 1);
-    std::optional<Result<bool>> lost;
-    visitors->deleteSourceCustomer(lostId, [&lost](const Result<bool> &result) { lost = result; });
+    // A DELETE goes once more after a lost answer: both answers are lost.
+    faults().add(QStringLiteral("/customer/source/customer/del"), Fault::afterApplying(Fault::closeConnection()), 2);
+    std::optional<WriteEnding> lost;
+    bars.clear();
+    warnings.clear();
+    visitors->deleteSourceCustomer(lostId, [&lost](WriteEnding ending) { lost = ending; });
     ASSERT_TRUE(waitFor([&] { return lost.has_value(); }, 20000));
-    EXPECT_EQ(lost->message, CallStatus::unknownMessage()) << "the dialog tells it as unknown, never as failed";
+    EXPECT_EQ(*lost, WriteEnding::Settled);
+    EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
+    EXPECT_TRUE(bars.isEmpty()) << "never told as failed";
     EXPECT_TRUE(waitFor([&] {
         return !std::any_of(visitors->sourceCustomers().cbegin(), visitors->sourceCustomers().cend(),
                             [&](const SourceCustomer &v) { return v.id == lostId; });
     }, 20000)) << "the list read again no longer holds it";
     settleRequests();
 
-    // A refused delete keeps the list.
+    // A refused delete keeps the list and says why; a visitor gone already
+    // counts as deleted.
     const qsizetype held = visitors->sourceCustomers().size();
-    std::optional<Result<bool>> refused;
-    visitors->deleteSourceCustomer(987654321, [&refused](const Result<bool> &result) { refused = result; });
+    const qint64 kept = *visitors->sourceCustomers().first().id;
+    faults().add(QStringLiteral("/customer/source/customer/del"),
+                 Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("不能删除")), 1);
+    std::optional<WriteEnding> refused;
+    visitors->deleteSourceCustomer(kept, [&refused](WriteEnding ending) { refused = ending; });
     ASSERT_TRUE(waitFor([&refused] { return refused.has_value(); }, 20000));
-    EXPECT_NE(refused->code, "0000");
-    EXPECT_EQ(visitors->sourceCustomers().size(), held);
+    EXPECT_EQ(*refused, WriteEnding::Refused);
+    EXPECT_EQ(bars.last(), (Bar{QStringLiteral("失败："), QStringLiteral("不能删除")}));
     settleRequests();
+    EXPECT_EQ(visitors->sourceCustomers().size(), held);
+    std::optional<WriteEnding> gone;
+    visitors->deleteSourceCustomer(987654321, [&gone](WriteEnding ending) { gone = ending; });
+    ASSERT_TRUE(waitFor([&gone] { return gone.has_value(); }, 20000));
+    EXPECT_EQ(*gone, WriteEnding::Settled) << "访客不存在: so already";
+    settleRequests();
+    EXPECT_EQ(visitors->sourceCustomers().size(), held);
 
     CommonDialogOptions options;
     options.showTitleBar = false;
@@ -355,8 +382,8 @@ TEST_F(SearchVisitors, TicksSetTheBoxesOfTheRowsShown)
         EXPECT_TRUE(box) << "the rows stay through the ticks";
 
     const qint64 gone = *visitors->sourceCustomers().first().id;
-    std::optional<Result<bool>> deleted;
-    visitors->deleteSourceCustomer(gone, [&deleted](const Result<bool> &result) { deleted = result; });
+    std::optional<WriteEnding> deleted;
+    visitors->deleteSourceCustomer(gone, [&deleted](WriteEnding ending) { deleted = ending; });
     ASSERT_TRUE(waitFor([&deleted] { return deleted.has_value(); }, 20000));
     ASSERT_TRUE(waitFor([&] { return boxes().size() == visitors->sourceCustomers().size(); }, 20000))
         << "one row per visitor held";

@@ -3,6 +3,7 @@
 // and the export dialog's checks.
 
 #include "support/fake_file_dialogs.h"
+#include "service/write_runner.h"
 #include "schedule/schedule_screen_fixture.h"
 #include "support/read_failures.h"
 #include "support/xlsx_read_back.h"
@@ -293,13 +294,16 @@ TEST_F(ReservationViewTest, AcceptGoesOnIntoThePlanThenAnnounces)
         view->accept(*pending);
         ASSERT_TRUE(press(mayPlan ? QStringLiteral("确定并创建计划") : QStringLiteral("确定")));
         ASSERT_TRUE(waitFor([&] { return requests("/reservation/handle") == 1; }));
+        // The booking is read again once the handle has ended; with the
+        // plan editor, once more when it closes (the plan made shows).
         if (mayPlan) {
             ASSERT_TRUE(waitFor([&] { return topName() == QStringLiteral("planEditDialog"); }));
-            EXPECT_TRUE(handled.isEmpty());
+            ASSERT_TRUE(waitFor([&] { return !handled.isEmpty(); }));
+            EXPECT_EQ(handled, QList<qint64>{pending->id});
             closeDialogs();
         }
-        ASSERT_TRUE(waitFor([&] { return !handled.isEmpty(); }));
-        EXPECT_EQ(handled, QList<qint64>{pending->id});
+        ASSERT_TRUE(waitFor([&] { return handled.size() == (mayPlan ? 2 : 1); }));
+        EXPECT_EQ(handled, QList<qint64>(mayPlan ? 2 : 1, pending->id));
         EXPECT_TRUE(waitFor([&] { return takeInfoBars(page.get()).contains(QStringLiteral("已接受|")); }));
         ASSERT_TRUE(waitFor([&] {
             const auto row = find(view, [&](const Reservation &r) { return r.id == pending->id; });
@@ -526,15 +530,19 @@ TEST_F(ReservationViewTest, AHandleOfUnknownOutcomeShowsTheRowAsTheBackendHoldsI
         else
             view->reject(*pending);
         ASSERT_TRUE(press(QStringLiteral("确定")));
+        // The row shows what the backend holds: handled, or gone from the
+        // pending bookings once the list is read again after a rejection.
         ASSERT_TRUE(waitFor([&] {
             const auto row = find(view, [&](const Reservation &r) { return r.id == pending->id; });
-            return row && row->status == c.status && !ReservationHandling::isBusy(pending->id);
+            return (!row || row->status == c.status) && !ReservationHandling::isBusy(pending->id)
+                   && !view->isLoading();
         }, 20000));
-        const auto row = find(view, [&](const Reservation &r) { return r.id == pending->id; });
-        EXPECT_FALSE(ReservationListView::actionsOf(*row).contains(QStringLiteral("接受")));
-        EXPECT_FALSE(ReservationListView::actionsOf(*row).contains(QStringLiteral("拒绝")));
+        if (const auto row = find(view, [&](const Reservation &r) { return r.id == pending->id; })) {
+            EXPECT_FALSE(ReservationListView::actionsOf(*row).contains(QStringLiteral("接受")));
+            EXPECT_FALSE(ReservationListView::actionsOf(*row).contains(QStringLiteral("拒绝")));
+        }
         if (c.unknown) {
-            EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << "told as unknown, never as failed";
+            EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()}) << "told as confirmed, never as failed";
         }
         EXPECT_EQ(requests("/reservation/handle"), 1);
         const auto info = get(QStringLiteral("/reservation/info?id=%1").arg(pending->id), &mainSession()).json()["data"];

@@ -27,7 +27,9 @@
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "utils/clock.h"
+#include "service/write_runner.h"
 #include "widget/flyout/menu_flyout.h"
+#include "widget/loading_dialog.h"
 #include "widget/picker/my_time_picker.h"
 #include "widget/picker/picker_popup_frame.h"
 #include "widget/picker/picker_wheel.h"
@@ -246,8 +248,9 @@ TEST_F(ScheduleTest, LoadsTheMonthAndGroupsItsDatedPlansByDay)
     EXPECT_TRUE(c->isTimerActive());
 }
 
-// A plan's change or delete whose answer was lost: the schedule reads its
-// plans again (planUpdated) and the warning says the result is not known.
+// A plan's change or delete whose answer was lost: the plan is read again
+// and found as sent, the warning says so, and the schedule reads its plans
+// again (planUpdated) once each.
 TEST_F(ScheduleTest, APlanWriteOfUnknownOutcomeReadsThePlansAgain)
 {
     const qint64 planId = standIn()
@@ -262,10 +265,11 @@ TEST_F(ScheduleTest, APlanWriteOfUnknownOutcomeReadsThePlansAgain)
     const auto listener = bus().on(Events::planUpdated, [&updated](const QVariant &) { ++updated; });
     warnings.clear();
     faults().add(QStringLiteral("/plan/status/change"), Fault::afterApplying(Fault::closeConnection()), 1);
-    std::optional<bool> changed;
-    writes.changeStatus(planId, false, 1, [&changed](bool ok) { changed = ok; });
+    std::optional<WriteEnding> changed;
+    writes.changeStatus(planId, false, 1, [&changed](WriteEnding ending) { changed = ending; });
     ASSERT_TRUE(waitFor([&] { return changed.has_value() && updated == 1; }));
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    EXPECT_EQ(*changed, WriteEnding::Settled);
+    EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
 
     Plan plan;
     plan.id = planId;
@@ -488,6 +492,46 @@ TEST_F(ScheduleTest, TheDayMenuClosesAndOpensADay)
     pane->dayPanel()->rebuild();
     EXPECT_TRUE(pane->dayPanel()->texts().contains(QStringLiteral("本日未开放档期")));
     EXPECT_FALSE(pane->dayPanel()->addButton()->isEnabled());
+    delete pane;
+}
+
+// "关闭本日档期" whose answer was lost: the day is read again and shows what
+// the backend holds, closed when the close arrived, open when it did not;
+// the menu offers what the day needs next.
+TEST_F(ScheduleTest, ADayClosedWithoutAnAnswerShowsWhatTheBackendHolds)
+{
+    ScheduleController *c = start();
+    auto *pane = new SchedulePane(page.get());
+    pane->show();
+    const ScheduleDayActions &actions = pane->dayDelegate()->actions();
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        bool arrived;
+    } cases[] = {{"close applied", Fault::afterApplying(Fault::closeConnection()), true},
+                 {"lost before it was read", Fault::closeConnection(), false}};
+    DateModel day = DateModel::plain(DateModel::today().year, DateModel::today().month, 1);
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        while (!c->isOpen(day) && c->isShownMonth(DateModel::fromDate(day.date().addDays(1))))
+            day = DateModel::fromDate(day.date().addDays(1));
+        ASSERT_TRUE(c->isOpen(day));
+        faults().add(QStringLiteral("/schedule/day/save/v2"), k.fault, 1);
+        bars.clear();
+        warnings.clear();
+        actions.menuItems(day).first().onPressed();
+        ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
+        settleRequests();
+        EXPECT_EQ(c->isOpen(day), !k.arrived);
+        EXPECT_EQ(actions.menuItems(day).first().text,
+                  k.arrived ? QStringLiteral("开放本日档期") : QStringLiteral("关闭本日档期"));
+        if (k.arrived)
+            EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
+        else
+            EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), CallStatus::notArrivedMessage()}}));
+        day = DateModel::fromDate(day.date().addDays(1));
+    }
     delete pane;
 }
 
@@ -773,7 +817,7 @@ protected:
     {
         requestLog().clear();
         bool answered = false;
-        c.save(name, mobile, [&answered](bool, const CallStatus &) { answered = true; });
+        c.save(name, mobile, [&answered](WriteEnding) { answered = true; });
         EXPECT_TRUE(waitFor([&] { return answered; }));
         nlohmann::ordered_json out = nlohmann::ordered_json::object();
         for (const auto &item : lastRequest("/plan/save").formItems())
@@ -930,17 +974,20 @@ TEST_F(PlanEditTest, PendingRemarksAndPeopleShapeTheBody)
     EXPECT_TRUE(people[0].contains("planId"));
 }
 
+// A second press while the save is on its way sends nothing and hears the
+// first one's ending.
 TEST_F(PlanEditTest, SavingTwiceSendsOneSave)
 {
     PlanEditController::Opening none;
     auto c = editor(none);
     requestLog().clear();
     faults().add(QStringLiteral("/plan/save"), Fault::delay(400));
-    int answers = 0;
-    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool, const CallStatus &) { ++answers; });
-    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](bool, const CallStatus &) { ++answers; });
-    ASSERT_TRUE(waitFor([&] { return answers == 1; }));
+    QList<WriteEnding> answers;
+    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](WriteEnding e) { answers << e; });
+    c->save(QStringLiteral("一次"), QStringLiteral("13800000002"), [&answers](WriteEnding e) { answers << e; });
+    ASSERT_TRUE(waitFor([&] { return answers.size() == 2; }));
     settleRequests(200);
+    EXPECT_EQ(answers, (QList<WriteEnding>{WriteEnding::Done, WriteEnding::Done}));
     EXPECT_EQ(requests("/plan/save"), 1);
 }
 
@@ -972,16 +1019,18 @@ TEST_F(PlanEditTest, ASaveOfUnknownOutcomeIsLookedForAndNeverTwinned)
         // The loading dialog lies over the editor while it saves: the editor
         // itself tells whether it is still there.
         const auto gone = [&] { return !edit || !edit->isVisible(); };
+        bars.clear();
         if (c.applied) {
             ASSERT_TRUE(waitFor(gone, 20000));
+            EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
         } else {
-            ASSERT_TRUE(waitFor([&] { return requests("/plan/list/search") >= 1; }, 20000));
+            ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
             settleRequests(300);
             ASSERT_FALSE(gone()) << "not stored: the editor stays";
             EXPECT_EQ(edit->nameBox()->text(), name);
-            EXPECT_TRUE(edit->saveButton()->isEnabled() || !edit->controller()->isSaving());
+            EXPECT_TRUE(edit->saveButton()->isEnabled());
+            EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), CallStatus::notArrivedMessage()}}));
         }
-        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
         EXPECT_EQ(requests("/plan/save"), 1) << "no second save while it was looked for";
         EXPECT_EQ(stored(name), c.applied ? 1 : 0);
         if (!c.applied) {
@@ -1010,9 +1059,9 @@ TEST_F(PlanEditTest, APressAfterAnUnsettledSaveLooksBeforeItSends)
     edit->mobileBox()->setText(QStringLiteral("13800000078"));
     requestLog().clear();
     faults().add(QStringLiteral("/plan/save"), Fault::afterApplying(Fault::closeConnection()), 1);
-    faults().add(QStringLiteral("/plan/list/search"), Fault::httpStatus(503), 1);
+    faults().add(QStringLiteral("/plan/list/day"), Fault::httpStatus(503), 1);
     edit->save();
-    ASSERT_TRUE(waitFor([&] { return requests("/plan/list/search") >= 1; }, 20000));
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
     settleRequests(300);
     const auto gone = [&] { return !edit || !edit->isVisible(); };
     ASSERT_FALSE(gone()) << "still unknown: the editor stays as typed";
@@ -1021,6 +1070,80 @@ TEST_F(PlanEditTest, APressAfterAnUnsettledSaveLooksBeforeItSends)
     EXPECT_EQ(requests("/plan/save"), 1) << "never sent twice";
     EXPECT_EQ(countRows(QStringLiteral("plans"), QStringLiteral("name = ?"), {name}), 1);
     closeDialogs();
+}
+
+// A plan saved over a backend that stores it and never answers: the user
+// stops waiting and closes the editor. The save lives on: once its request
+// has ended the schedule reads the day again and shows the plan, and adding
+// the same plan again from a new editor finds it instead of booking it twice.
+TEST_F(PlanEditTest, AStoppedSaveOutlivesItsEditorAndIsNeverBookedTwice)
+{
+    using namespace std::chrono_literals;
+    const QDate day = freeDay(5);
+    ScheduleController *schedule = start();
+    while (!schedule->isShownMonth(DateModel::fromDate(day))) {
+        schedule->calendarController()->moveToNextMonth();
+        settleRequests();
+    }
+    auto *pane = new SchedulePane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    schedule->selectDay(DateModel::fromDate(day));
+    QApplication::processEvents();
+    const QString name = QStringLiteral("停等客户");
+    const auto shownOnTheDay = [&] {
+        pane->dayPanel()->rebuild();
+        return pane->dayPanel()->texts().join(QLatin1Char('|')).contains(name);
+    };
+    ASSERT_FALSE(shownOnTheDay());
+
+    const int offer = LoadingDialog::stopOfferMs();
+    LoadingDialog::setStopOfferMs(100);
+    BaseService::setRequestTimeout(3s);
+    PlanEditDialog *edit = openEditor(day);
+    ASSERT_NE(edit, nullptr);
+    settleRequests(400);
+    edit->nameBox()->setText(name);
+    edit->mobileBox()->setText(QStringLiteral("13800000079"));
+    const std::optional<qint64> time = edit->controller()->time();
+    ASSERT_TRUE(time.has_value());
+    faults().add(QStringLiteral("/plan/save"), Fault::afterApplying(Fault::silence()), 1);
+    requestLog().clear();
+    warnings.clear();
+    edit->save();
+    LoadingDialog *loading = nullptr;
+    for (LoadingDialog *shown : page->findChildren<LoadingDialog *>())
+        if (shown->isVisible())
+            loading = shown;
+    ASSERT_NE(loading, nullptr) << "the save waits behind the loading dialog";
+    ASSERT_TRUE(waitFor([&] { return loading->stopButton()->isVisible(); }));
+    QTest::mouseClick(loading->stopButton(), Qt::LeftButton);
+    EXPECT_EQ(warnings, QStringList{CallStatus::stoppedUnknownMessage()});
+    ASSERT_EQ(topName(), QStringLiteral("planEditDialog")) << "the editor stays as typed";
+    EXPECT_EQ(edit->nameBox()->text(), name);
+    closeDialogs();
+
+    // The request ends (its time runs out); the day is read again.
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 20000));
+    ASSERT_TRUE(waitFor(shownOnTheDay, 10000)) << pane->dayPanel()->texts().join(',').toStdString();
+    EXPECT_EQ(warnings.size(), 1) << "no late bar over whatever the user does now";
+    EXPECT_EQ(countRows(QStringLiteral("plans"), QStringLiteral("name = ?"), {name}), 1);
+
+    // The same plan again, from a new editor.
+    LoadingDialog::setStopOfferMs(offer);
+    PlanEditDialog *again = openEditor(day);
+    ASSERT_NE(again, nullptr);
+    settleRequests(400);
+    again->controller()->pickTime(QDateTime::fromMSecsSinceEpoch(*time).time());
+    again->nameBox()->setText(name);
+    again->mobileBox()->setText(QStringLiteral("13800000079"));
+    again->save();
+    ASSERT_TRUE(waitFor([&] { return topName() != QStringLiteral("planEditDialog"); }, 20000))
+        << "found: the editor ends as saved";
+    settleRequests(300);
+    EXPECT_EQ(requests("/plan/save"), 1) << "not sent again";
+    EXPECT_EQ(countRows(QStringLiteral("plans"), QStringLiteral("name = ?"), {name}), 1);
+    delete pane;
 }
 
 // An editor whose plan or booking cannot be read closes (it would save an

@@ -27,6 +27,13 @@ template <class V> Done<Result<V>> reportCode(Report report)
     };
 }
 
+// A `WriteDone` for a declared write: the call succeeded when the backend
+// holds it.
+template <class V = NoData> WriteDone<V> reportWrite(Report report)
+{
+    return [report = std::move(report)](const Written<V> &written) { report(carriedOut(written.ending)); };
+}
+
 CustomerDataDic dicEntry(std::optional<qint64> id, qint64 type, const QString &name)
 {
     CustomerDataDic entry;
@@ -84,7 +91,7 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
         {"getSummary", [&](QObject *c, Report r) { s.getSummary(c, reportStatus<CustomerSummary>(r)); }, "GET",
          "/customer/summary", ""},
         {"clearNewUnenter: a form post without parameters",
-         [&](QObject *c, Report r) { s.clearNewUnenter(c, reportStatus<std::optional<bool>>(r)); }, "POST",
+         [&](QObject *c, Report r) { s.clearNewUnenter(c, reportWrite(r)); }, "POST",
          "/customer/summary/clear/new/unenter", ""},
         {"getDataDicTypeGroup",
          [&](QObject *c, Report r) { s.getDataDicTypeGroup(c, reportStatus<CustomerService::DataDicGroups>(r)); },
@@ -92,43 +99,43 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
         {"createDataDic leaves absent fields out",
          [&](QObject *c, Report r) {
              s.createDataDic({dicEntry(std::nullopt, 3, QStringLiteral("新标签"))}, c,
-                             reportCode<QList<CustomerDataDic>>(r));
+                             reportWrite<QList<CustomerDataDic>>(r));
          },
          "POST", "/customer/data/dic/create", R"({"dataDics":[{"type":3,"name":"新标签"}]})"},
         {"updateDataDic",
          [&](QObject *c, Report r) {
-             s.updateDataDic(dicEntry(10014, 3, QStringLiteral("很爱拍照")), c, reportCode<CustomerDataDic>(r));
+             s.updateDataDic(dicEntry(10014, 3, QStringLiteral("很爱拍照")), c, reportWrite<CustomerDataDic>(r));
          },
          "POST", "/customer/data/dic/update", R"({"dataDic":{"id":"10014","type":3,"name":"很爱拍照"}})"},
         {"sortDataDics: ids as a JSON array in their new order",
-         [&](QObject *c, Report r) { s.sortDataDics({10015, 10014, 10013}, c, reportCode<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { s.sortDataDics({10015, 10014, 10013}, c, reportWrite(r)); }, "POST",
          "/customer/data/dic/sort", R"({"ids":[10015,10014,10013]})"},
         {"useDataDics keeps nulls",
          [&](QObject *c, Report r) {
-             s.useDataDics(3, {dicEntry(10016, 3, QStringLiteral("需回访"))}, c, reportCode<bool>(r));
+             s.useDataDics(3, {dicEntry(10016, 3, QStringLiteral("需回访"))}, c, reportWrite(r));
          },
          "POST", "/customer/data/dic/use",
          R"({"type":3,"arr":[{"id":"10016","type":3,"name":"需回访","form":null,"sortNo":null,"isUse":null,)"
          R"("isShow":null,"isDeleted":null,"value":null}]})"},
-        {"unuseDataDics", [&](QObject *c, Report r) { s.unuseDataDics(3, {10016}, c, reportCode<bool>(r)); }, "POST",
+        {"unuseDataDics", [&](QObject *c, Report r) { s.unuseDataDics(3, {10016}, c, reportWrite(r)); }, "POST",
          "/customer/data/dic/unuse", R"({"type":3,"ids":[10016]})"},
-        {"deleteDataDic", [&](QObject *c, Report r) { s.deleteDataDic(10017, c, reportCode<bool>(r)); }, "DELETE",
+        {"deleteDataDic", [&](QObject *c, Report r) { s.deleteDataDic(10017, c, reportWrite(r)); }, "DELETE",
          "/customer/data/dic/del", "id=10017"},
         {"createCustomer without absent fields",
-         [&](QObject *c, Report r) { s.createCustomer(bare, c, reportCode<Customer>(r)); }, "POST",
+         [&](QObject *c, Report r) { s.createCustomer(bare, c, reportWrite<Customer>(r)); }, "POST",
          "/customer/create", R"({"nickname":"新客户","countSummary":0,"amountSummary":0})"},
         {"createCustomer of an import row adds its mark",
-         [&](QObject *c, Report r) { s.createCustomer(row, c, reportCode<Customer>(r)); }, "POST", "/customer/create",
+         [&](QObject *c, Report r) { s.createCustomer(row, c, reportWrite<Customer>(r)); }, "POST", "/customer/create",
          R"({"nickname":"表格客户","mobileNum":"13700000001","countSummary":0,"amountSummary":0,"mark":"2"})"},
         {"updateCustomer names the customer by its id",
-         [&](QObject *c, Report r) { s.updateCustomer(edited, c, reportCode<Customer>(r)); }, "POST",
+         [&](QObject *c, Report r) { s.updateCustomer(edited, c, reportWrite<Customer>(r)); }, "POST",
          "/customer/update",
          R"({"id":2,"nickname":"陈思远","gender":1,"countSummary":0,"amountSummary":0,)"
          R"("tags":[{"id":"10013","type":3,"name":"回头客"}]})"},
         {"getListForMerge sends an empty word",
          [&](QObject *c, Report r) { s.getListForMerge(3, QString(), c, reportStatus<QList<Customer>>(r)); }, "GET",
          "/customer/for/merge/list", "srcCustomerId=3&word="},
-        {"merge is a form post", [&](QObject *c, Report r) { s.merge(3, 4, c, reportCode<bool>(r)); }, "POST",
+        {"merge is a form post", [&](QObject *c, Report r) { s.merge(3, 4, c, reportWrite(r)); }, "POST",
          "/customer/merge", "srcId=3&targetId=4"},
         {"getCustomerConsumeList",
          [&](QObject *c, Report r) {
@@ -137,14 +144,14 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
          "GET", "/customer/consume/record/list", "offset=20&limit=20&customerId=2"},
         {"createConsumeRecordManual keeps nulls",
          [&](QObject *c, Report r) {
-             s.createConsumeRecordManual(2, untitled, c, reportCode<CustomerConsumeRecord>(r));
+             s.createConsumeRecordManual(2, untitled, c, reportWrite<CustomerConsumeRecord>(r));
          },
          "POST", "/customer/consume/record/create/manual",
          R"({"customerId":2,"id":null,"title":null,"consumeWay":null,"consumeType":null,"consumeTypeName":null,)"
          R"("amount":100,"consumeTime":null,"updateTime":null})", false},
-        {"deleteConsumeRecordManual of an unknown record",
-         [&](QObject *c, Report r) { s.deleteConsumeRecordManual(2, 999, c, reportCode<bool>(r)); }, "DELETE",
-         "/customer/consume/record/del/manual", "customerId=2&id=999", false},
+        {"deleteConsumeRecordManual of a record that is not there: so already",
+         [&](QObject *c, Report r) { s.deleteConsumeRecordManual(2, 999, c, reportWrite(r)); }, "DELETE",
+         "/customer/consume/record/del/manual", "customerId=2&id=999"},
         {"getCustomerUserFootprintList",
          [&](QObject *c, Report r) {
              s.getCustomerUserFootprintList(2, 0, c, reportStatus<QList<UserFootprint>>(r));
@@ -153,12 +160,12 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
         {"getSourceCustomerList",
          [&](QObject *c, Report r) { s.getSourceCustomerList(0, c, reportStatus<QList<SourceCustomer>>(r)); }, "GET",
          "/customer/source/customer/list", "offset=0&limit=50"},
-        {"enter", [&](QObject *c, Report r) { s.enter(1, c, reportCode<Customer>(r)); }, "POST", "/customer/enter",
+        {"enter", [&](QObject *c, Report r) { s.enter(1, c, reportWrite<Customer>(r)); }, "POST", "/customer/enter",
          R"({"sourceCustomerId":1})"},
-        {"deleteSourceCustomer", [&](QObject *c, Report r) { s.deleteSourceCustomer(2, c, reportCode<bool>(r)); },
+        {"deleteSourceCustomer", [&](QObject *c, Report r) { s.deleteSourceCustomer(2, c, reportWrite(r)); },
          "DELETE", "/customer/source/customer/del", "id=2"},
         {"batchDeleteSourceCustomer sends the set in order",
-         [&](QObject *c, Report r) { s.batchDeleteSourceCustomer({5, 3, 4}, c, reportCode<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { s.batchDeleteSourceCustomer({5, 3, 4}, c, reportWrite(r)); }, "POST",
          "/customer/source/customer/batch/del", R"({"ids":[3,4,5]})"},
         {"batchEnterPreCheck",
          [&](QObject *c, Report r) { s.batchEnterPreCheck({row}, c, reportCode<QList<CustomerExt>>(r)); }, "POST",
@@ -170,7 +177,7 @@ TEST_F(CustomerContract, CustomerServiceSendsEachMethodsVerbPathAndParameters)
              s.getExportEnterList(1714492800000, 1717171200000, c, reportStatus<QList<Customer>>(r));
          },
          "GET", "/customer/export/enter/list", "enterTimeBegin=1714492800000&enterTimeEnd=1717171200000"},
-        {"deleteCustomer", [&](QObject *c, Report r) { s.deleteCustomer(5, c, reportCode<bool>(r)); }, "DELETE",
+        {"deleteCustomer", [&](QObject *c, Report r) { s.deleteCustomer(5, c, reportWrite(r)); }, "DELETE",
          "/customer/delete", "id=5"},
     };
     runContract(rows);
@@ -226,24 +233,24 @@ TEST_F(CustomerContract, PlanAndScheduleServicesSendEachMethodsVerbPathAndParame
          [&](QObject *c, Report r) { schedule.getPlanListByDay(may1, c, reportStatus<QList<Plan>>(r)); }, "GET",
          "/plan/list/day", "dayTime=1714492800000&optionStatus=0"},
         {"ScheduleService.savePlan sends the editor's map as a form",
-         [&](QObject *c, Report r) { schedule.savePlan(plan, c, reportStatus<std::optional<Plan>>(r)); }, "POST",
+         [&](QObject *c, Report r) { schedule.savePlan(plan, c, reportWrite<Plan>(r)); }, "POST",
          "/plan/save",
          "name=%E6%96%B0%E8%AE%A1%E5%88%92&mobile=13700000002&payStatus=0&time=1714528800000&participants="
          "%5B%7B%22planId%22%3A0%2C%22staffId%22%3A20001%2C%22isMain%22%3A0%2C%22isHead%22%3A1%7D%5D"},
         {"ScheduleService.changePlanStatus",
-         [&](QObject *c, Report r) { schedule.changePlanStatus(1, 1, c, reportStatus<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { schedule.changePlanStatus(1, 1, c, reportWrite(r)); }, "POST",
          "/plan/status/change", "id=1&status=1"},
         {"ScheduleService.changePlanPayStatus",
-         [&](QObject *c, Report r) { schedule.changePlanPayStatus(1, 2, c, reportStatus<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { schedule.changePlanPayStatus(1, 2, c, reportWrite(r)); }, "POST",
          "/plan/status/pay/change", "id=1&status=2"},
-        {"ScheduleService.deletePlan", [&](QObject *c, Report r) { schedule.deletePlan(2, 1, c, reportStatus<bool>(r)); },
+        {"ScheduleService.deletePlan", [&](QObject *c, Report r) { schedule.deletePlan(2, 1, c, reportWrite(r)); },
          "POST", "/plan/delete", "id=2&action=1"},
         {"ScheduleService.getGlobalSetting",
          [&](QObject *c, Report r) { schedule.getGlobalSetting(c, reportStatus<std::optional<ScheduleSetting>>(r)); },
          "GET", "/schedule/setting/info", ""},
         {"ScheduleService.updateGlobalSetting",
          [&](QObject *c, Report r) {
-             schedule.updateGlobalSetting(setting, c, reportStatus<std::optional<ScheduleSetting>>(r));
+             schedule.updateGlobalSetting(setting, c, reportWrite(r));
          },
          "POST", "/schedule/setting/save/v2",
          "reservable=1&planLimit=7&openDays=1%2C2%2C3%2C4%2C5&openType=2&openTimes=%5B%7B%22startTime%22%3A3600000"
@@ -254,14 +261,14 @@ TEST_F(CustomerContract, PlanAndScheduleServicesSendEachMethodsVerbPathAndParame
          "/schedule/day/list", "startTime=1714492800000"},
         {"ScheduleService.updateDaySetting from the day menu",
          [&](QObject *c, Report r) {
-             schedule.updateDaySetting(closeDay, c, reportStatus<std::optional<ScheduleDay>>(r));
+             schedule.updateDaySetting(closeDay, c, reportWrite(r));
          },
          "POST", "/schedule/day/save/v2", "isOpen=0&time=1714492800000"},
         {"ScheduleService.getDaySetting",
          [&](QObject *c, Report r) { schedule.getDaySetting(may1, c, reportStatus<std::optional<ScheduleDay>>(r)); },
          "GET", "/schedule/day/info", "time=1714492800000"},
         {"ScheduleService.deleteSettingByDay",
-         [&](QObject *c, Report r) { schedule.deleteSettingByDay(may1, c, reportStatus<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { schedule.deleteSettingByDay(may1, c, reportWrite(r)); }, "POST",
          "/schedule/day/delete", "time=1714492800000"},
     };
     runContract(rows);
@@ -303,7 +310,7 @@ TEST_F(CustomerContract, ReservationServiceSendsEachMethodsVerbPathAndParameters
         {"sumToday", [&](QObject *c, Report r) { s.sumToday(c, reportStatus<qint64>(r)); }, "GET",
          "/reservation/order/today", ""},
         {"handle of an unknown reservation",
-         [&](QObject *c, Report r) { s.handle(999, 1, c, reportStatus<bool>(r)); }, "POST", "/reservation/handle",
+         [&](QObject *c, Report r) { s.handle(999, 1, c, reportWrite(r)); }, "POST", "/reservation/handle",
          "id=999&status=1", false},
         {"refund without the plan",
          [&](QObject *c, Report r) { s.refund(999, false, c, reportStatus<bool>(r)); }, "POST",
@@ -314,6 +321,8 @@ TEST_F(CustomerContract, ReservationServiceSendsEachMethodsVerbPathAndParameters
     runContract(rows);
 }
 
+// A create whose answer never came is sent once and looked for in the
+// register; a list read that timed out is repeated.
 TEST_F(CustomerContract, CreationIsSentOnceOnATimeOutWhileAListReadIsRepeated)
 {
     signInAsMain();
@@ -321,11 +330,15 @@ TEST_F(CustomerContract, CreationIsSentOnceOnATimeOutWhileAListReadIsRepeated)
     faults().add(QStringLiteral("/customer/create"), Fault::silence(), 2);
     Customer customer;
     customer.nickname = QStringLiteral("慢网客户");
-    auto created = call<Result<Customer>>([&](QObject *c, auto done) { CustomerService().createCustomer(customer, c, done); });
-    ASSERT_TRUE(created.arrived);
-    EXPECT_EQ(created.value->code, QStringLiteral("-1"));
+    std::optional<WriteEnding> created;
+    CustomerService().createCustomer(customer, context(), [&created](const Written<Customer> &written) {
+        created = written.ending;
+    });
+    ASSERT_TRUE(waitFor([&created] { return created.has_value(); }, 10000));
+    EXPECT_EQ(*created, WriteEnding::NotArrived) << "not in the register read again";
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/create")).size(), 1);
 
+    requestLog().clear();
     faults().add(QStringLiteral("/customer/list"), Fault::silence(), 1);
     auto listed = call<QList<Customer>>([](QObject *c, auto done) { CustomerService().getList(0, {}, c, done); });
     ASSERT_TRUE(listed.arrived);
@@ -334,15 +347,18 @@ TEST_F(CustomerContract, CreationIsSentOnceOnATimeOutWhileAListReadIsRepeated)
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/list")).size(), 2);
 }
 
-TEST_F(CustomerContract, ADeleteThatMustNotRepeatAnswersSlowNetworkAtTheFirstTimeOut)
+// A delete that timed out twice is not carried out: the customer read
+// again is still there, and the delete says it did not arrive.
+TEST_F(CustomerContract, ADeleteWithoutAnAnswerIsSettledByReadingTheCustomerAgain)
 {
     signInAsMain();
     BaseService::setRequestTimeout(std::chrono::milliseconds(1500));
     faults().add(QStringLiteral("/customer/delete"), Fault::silence(), 2);
-    auto deleted = call<Result<bool>>([](QObject *c, auto done) { CustomerService().deleteCustomer(3, c, done); });
-    ASSERT_TRUE(deleted.arrived);
-    EXPECT_EQ(deleted.value->code, QStringLiteral("-1"));
-    EXPECT_EQ(requestLog().forPath(QStringLiteral("/customer/delete")).size(), 1);
+    std::optional<WriteEnding> deleted;
+    CustomerService().deleteCustomer(3, context(), [&deleted](const Written<NoData> &written) { deleted = written.ending; });
+    ASSERT_TRUE(waitFor([&deleted] { return deleted.has_value(); }, 10000));
+    EXPECT_EQ(*deleted, WriteEnding::NotArrived);
+    EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), CallStatus::notArrivedMessage()}}));
 }
 
 } // namespace

@@ -207,17 +207,6 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
     } rows[] = {
         {"/reservation/order/refund",
          [](QObject *c, auto report) { ReservationService().refund(3, true, c, reportStatus<bool>(report)); }},
-        {"/customer/create",
-         [](QObject *c, auto report) {
-             Customer customer;
-             customer.nickname = "王女士";
-             CustomerService().createCustomer(customer, c, reportStatus<Result<Customer>>(report));
-         },
-         0},
-        {"/plan/save",
-         [](QObject *c, auto report) {
-             ScheduleService().savePlan(Json{{"title", "外景"}}, c, reportStatus<std::optional<Plan>>(report));
-         }},
         {"/project/create",
          [](QObject *c, auto report) {
              ProjectService().create("婚礼", 1, {}, c, reportStatus<std::optional<Project>>(report));
@@ -232,8 +221,6 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
          [](QObject *c, auto report) {
              ProjectService().rename(1, "新名字", c, reportStatus<std::optional<Project>>(report));
          }},
-        {"/plan/delete",
-         [](QObject *c, auto report) { ScheduleService().deletePlan(1, 0, c, reportStatus<bool>(report)); }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.path);

@@ -190,63 +190,58 @@ void CustomerBatchEnterController::_importFrom(qsizetype index)
     const QString mark = _rows.at(index).mark.value_or(QString());
     const Customer sent = batchEnterCustomer(_rows.at(index));
     _requestInFlight = true;
-    CustomerService().createCustomer(sent, this, [this, mark, index, sent](Result<Customer> result,
-                                                                           const CallStatus &status) {
-        if (status.unknown()) {
-            // The customer may be registered though no answer said so: it is
-            // looked for before the next row goes, and never sent twice
-            // unless the register shows it did not arrive.
-            WriteOutcome::afterSettled(status, this, [this, mark, index, sent] {
-                CustomerUtil::findRegistered(sent, this, [this, mark, index](bool readOk, const QList<Customer> &matches) {
-                    _requestInFlight = false;
-                    if (const qsizetype at = _indexOf(mark); at >= 0)
-                        _settleRow(_rows[at], readOk, matches);
-                    emit changed();
-                    _importFrom(index + 1);
-                });
-            });
-            return;
-        }
+    // The next row goes once this one has ended: a lost answer has been
+    // looked for in the register by then, so a row is never sent twice
+    // unless the register showed it did not arrive.
+    CustomerService().createImportedCustomer(sent, this, [this, mark, index](const Written<Customer> &written) {
         _requestInFlight = false;
-        const qsizetype at = _indexOf(mark);
-        if (at >= 0) {
-            CustomerExt &row = _rows[at];
-            if (status.ok() && result.data) {
-                row.outcome = CustomerExt::ImportOutcome::imported;
-                batchEnterTake(row, *result.data);
-                emit customerCreated(*result.data);
-            } else {
-                row.outcome = CustomerExt::ImportOutcome::failed;
-                _failures.insert(mark, result.message.isEmpty() ? QStringLiteral("未收到应答") : result.message);
-            }
-        }
+        if (const qsizetype at = _indexOf(mark); at >= 0)
+            _settleRow(_rows[at], written);
         emit changed();
         _importFrom(index + 1);
     });
 }
 
-void CustomerBatchEnterController::_settleRow(CustomerExt &row, bool readOk, const QList<Customer> &matches)
+void CustomerBatchEnterController::_settleRow(CustomerExt &row, const Written<Customer> &written)
 {
     const QString mark = row.mark.value_or(QString());
-    // A match tells only when no customer of that name and number was there
-    // before: the check flags a number held already, and a row without a
-    // number has only its name to go by.
+    // A customer found after a lost answer tells only when none of that
+    // name and number was there before: the check flags a number held
+    // already, and a row without a number has only its name to go by.
     const bool mobileSent = batchEnterPassed(row, QStringLiteral("mobileNum")) && row.mobileNum
                             && !row.mobileNum->isEmpty();
     const bool heldBefore = row.errorColumnMap.is_object() && row.errorColumnMap.contains("mobileNumError");
-    if (readOk && !matches.isEmpty() && mobileSent && !heldBefore) {
+    switch (written.ending) {
+    case WriteEnding::Done:
         row.outcome = CustomerExt::ImportOutcome::imported;
-        batchEnterTake(row, matches.first());
-        emit customerCreated(matches.first());
+        if (written.value) {
+            batchEnterTake(row, *written.value);
+            emit customerCreated(*written.value);
+        }
         return;
-    }
-    row.outcome = CustomerExt::ImportOutcome::failed;
-    if (readOk && matches.isEmpty()) {
+    case WriteEnding::Settled:
+        if (mobileSent && !heldBefore) {
+            // The register reads itself again ("customerUpdated").
+            row.outcome = CustomerExt::ImportOutcome::imported;
+            return;
+        }
+        row.outcome = CustomerExt::ImportOutcome::failed;
+        _failures.insert(mark, WriteOutcome::stillUnknownMessage());
+        return;
+    case WriteEnding::NotArrived:
         // Not there: the next import sends it again.
+        row.outcome = CustomerExt::ImportOutcome::failed;
         _failures.insert(mark, CallStatus::notArrivedMessage());
         _resend.insert(mark);
-    } else {
+        return;
+    case WriteEnding::StillUnknown:
+        row.outcome = CustomerExt::ImportOutcome::failed;
         _failures.insert(mark, WriteOutcome::stillUnknownMessage());
+        return;
+    case WriteEnding::Refused:
+        row.outcome = CustomerExt::ImportOutcome::failed;
+        _failures.insert(mark, written.status.message.isEmpty() ? QStringLiteral("未收到应答") : written.status.message);
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "controller/customer/customer_import_read.h"
 #include "platform/controller.h"
+#include "service/write.h"
 
 #include <QHash>
 #include <QList>
@@ -81,8 +82,8 @@ signals:
 private:
     void _importFrom(qsizetype index);
     void _finishImport();
-    // A row whose create's outcome was unknown, once the register was read.
-    void _settleRow(CustomerExt &row, bool readOk, const QList<Customer> &matches);
+    // What a row's create ended with.
+    void _settleRow(CustomerExt &row, const Written<Customer> &written);
     qsizetype _indexOf(const QString &mark) const;
 
     QList<CustomerExt> _rows;

@@ -1,5 +1,6 @@
 #include "controller/customer/customer_controller.h"
 
+#include "platform/event_bus.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
 #include "widget/read_failed_view.h"
@@ -16,8 +17,43 @@ CustomerController::~CustomerController() = default;
 
 void CustomerController::onInit()
 {
+    bus().on(Events::customerUpdated, [this](const QVariant &argument) { _customerUpdated(argument); }, this);
     if (_searchDTO.offset == 0 && !_isSearch)
         loadCustomerList();
+}
+
+void CustomerController::_customerUpdated(const QVariant &argument)
+{
+    bool numeric = false;
+    const qint64 id = argument.toLongLong(&numeric);
+    if (argument.isValid() && numeric && id > 0) {
+        rereadCustomer(id);
+        return;
+    }
+    // The search shows nothing before its first search.
+    if (_isSearch && _customers.isEmpty())
+        return;
+    _searchDTO.offset = 0;
+    loadCustomerList();
+}
+
+void CustomerController::rereadCustomer(qint64 id)
+{
+    const bool held = std::any_of(_customers.cbegin(), _customers.cend(),
+                                  [id](const Customer &customer) { return customer.id == id; });
+    if (!held)
+        return;
+    CustomerService().getDetail(id, this, [this, id](std::optional<Customer> customer, const CallStatus &status) {
+        if (status.ok() && customer) {
+            replaceCustomerFromList(*customer);
+        } else if (status.ok() || status.outcome == CallOutcome::Refused) {
+            // "客户不存在": deleted or merged.
+            Customer gone;
+            gone.id = id;
+            removeCustomerFromList(gone);
+        }
+        // A read that failed keeps the row as it was.
+    });
 }
 
 void CustomerController::onClose()

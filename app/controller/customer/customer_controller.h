@@ -7,6 +7,7 @@
 #include "service/call_status.h"
 #include "service/customer/customer_search_dto.h"
 #include "service/customer/customer_search_sort_enum.h"
+#include "service/write.h"
 
 #include <QDate>
 #include <QList>
@@ -72,6 +73,10 @@ public:
     void removeCustomerFromList(const Customer &customer);
     // The registered summary controller reloads its figures.
     void updateCustomerSummaryInfoByCustomer();
+    // A customer changed elsewhere: the row is read again, and leaves the
+    // list when the customer is no more. A customer the list does not hold
+    // is left alone.
+    void rereadCustomer(qint64 id);
 
     // The table's scroll position: at the bottom (value == maximum > 0)
     // with no page in flight, the next page is read.
@@ -87,6 +92,9 @@ signals:
 
 private:
     void _loadPage(Finished done);
+    // "customerUpdated": one customer read again, or the list from its
+    // first page (the criteria kept).
+    void _customerUpdated(const QVariant &argument);
 
     bool _isSearch = false;
     CustomerSearchDTO _searchDTO;
@@ -176,8 +184,9 @@ public:
 
     // True when the reminders hold the customer.
     bool isBirthday(qint64 customerId) const;
-    // Clears the "new visitors" badge once the backend confirms.
-    void clearNewUnenter(std::function<void(std::optional<bool>)> done = {});
+    // Clears the "new visitors" badge once the backend confirms; `done`
+    // gets how the write ended.
+    void clearNewUnenter(std::function<void(WriteEnding)> done = {});
 
     // Days from `today` to the next birthday on or after it (0: today); a
     // 29 February counts to 1 March in a common year.
@@ -187,6 +196,8 @@ public:
 
 signals:
     void changed();
+    // The dictionary was read anew: the lists that show it read it again.
+    void dataDicsRead();
 
 private:
     CustomerSummary _summary;

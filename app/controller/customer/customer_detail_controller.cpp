@@ -8,7 +8,7 @@
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
 #include "service/plan_service.h"
-#include "service/write_outcome.h"
+#include "platform/event_bus.h"
 #include "utils/date_format_util.h"
 #include "utils/number_text.h"
 #include "widget/read_failed_view.h"
@@ -39,6 +39,7 @@ QString CustomerDetailController::nextLeaseTag()
 void CustomerDetailController::onInit()
 {
     _customerController = Registry::shared().find<CustomerController>(_tag);
+    bus().on(Events::customerUpdated, [this](const QVariant &argument) { _customerUpdated(argument); }, this);
     loadAll();
 }
 
@@ -173,116 +174,45 @@ void CustomerDetailController::loadUserFootPrintList()
         });
 }
 
-bool CustomerDetailController::createConsumeRecord(const CustomerConsumeRecord &record, ConsumeSaved done)
+void CustomerDetailController::createConsumeRecord(const CustomerConsumeRecord &record, ConsumeSaved done)
 {
-    if (_savingConsume)
-        return false;
-    _savingConsume = true;
-    if (!_pendingConsume.unsettled()) {
-        _consumeBefore.clear();
-        for (const CustomerConsumeRecord &held : _consumeList.value_or(QList<CustomerConsumeRecord>()))
-            if (held.id)
-                _consumeBefore.insert(*held.id);
-    }
-    const QSet<qint64> before = _consumeBefore;
-    auto found = std::make_shared<std::optional<CustomerConsumeRecord>>();
-    auto look = [this, record, before, found](const WriteOutcome::Answer &answer) {
-        _findConsume(record, before, 0, [found, answer](bool readOk, std::optional<CustomerConsumeRecord> hit) {
-            *found = std::move(hit);
-            answer(readOk, found->has_value());
-        });
-    };
-    auto finish = [this, done = std::move(done)](const Result<CustomerConsumeRecord> &result, const CallStatus &status) {
-        _savingConsume = false;
-        if (done)
-            done(result, status);
-    };
-    auto foundEnding = [found, finish] {
-        finish(Result<CustomerConsumeRecord>{QStringLiteral("0000"), QString(), **found}, CallStatus::done());
-    };
-    auto answered = [this, look, found, finish, foundEnding](Result<CustomerConsumeRecord> result,
-                                                             const CallStatus &status) {
-        if (!status.unknown()) {
-            finish(result, status);
-            return;
-        }
-        WriteOutcome::settleCreate(status, this, look,
-                                   [this, result, status, found, finish, foundEnding](WriteOutcome::Created ending) {
-                                       _pendingConsume.settled(ending);
-                                       if (ending == WriteOutcome::Created::Found && *found)
-                                           foundEnding();
-                                       else
-                                           finish(result, status);
-                                   });
-    };
-    const qint64 customerId = _srcCustomer.id.value_or(0);
-    _pendingConsume.press(
-        this, look,
-        [this, customerId, record, answered] {
-            CustomerService().createConsumeRecordManual(customerId, record, this, answered);
-        },
-        foundEnding,
-        [finish] {
-            CallStatus still;
-            still.outcome = CallOutcome::Unknown;
-            still.message = WriteOutcome::stillUnknownMessage();
-            finish(Result<CustomerConsumeRecord>{QStringLiteral("9999"), still.message, std::nullopt}, still);
-        });
-    return true;
-}
-
-void CustomerDetailController::_findConsume(
-    const CustomerConsumeRecord &sent, const QSet<qint64> &before, qint64 offset,
-    std::function<void(bool readOk, std::optional<CustomerConsumeRecord> found)> answer)
-{
-    CustomerService().getCustomerConsumeList(
-        _srcCustomer.id.value_or(0), offset, this,
-        [this, sent, before, offset, answer = std::move(answer)](QList<CustomerConsumeRecord> page,
-                                                                 const CallStatus &status) {
-            if (!status.ok())
-                return answer(false, std::nullopt);
-            for (const CustomerConsumeRecord &held : std::as_const(page))
-                if (held.id && !before.contains(*held.id) && held.title == sent.title
-                    && held.amount == sent.amount && held.consumeTime == sent.consumeTime
-                    && held.consumeType == sent.consumeType)
-                    return answer(true, held);
-            if (page.size() < kPageSize)
-                return answer(true, std::nullopt);
-            _findConsume(sent, before, offset + page.size(), answer);
-        });
-}
-
-void CustomerDetailController::deleteConsumeRecord(qint64 customerId, qint64 recordId,
-                                                   std::function<void(const Result<bool> &)> done)
-{
-    CustomerService().deleteConsumeRecordManual(customerId, recordId, this,
-                                                [this, done = std::move(done)](Result<bool> result, const CallStatus &status) {
-                                                    // Deleted perhaps: the records and
-                                                    // totals are read again.
-                                                    WriteOutcome::reread(status, this, [this] { reload(); });
+    CustomerService().createConsumeRecordManual(_srcCustomer.id.value_or(0), record, this,
+                                                [done = std::move(done)](const Written<CustomerConsumeRecord> &written) {
                                                     if (done)
-                                                        done(result);
+                                                        done(written);
                                                 });
 }
 
-void CustomerDetailController::deleteCustomer(std::function<void(const Result<bool> &, const CallStatus &)> done)
+void CustomerDetailController::deleteConsumeRecord(qint64 customerId, qint64 recordId,
+                                                   std::function<void(WriteEnding)> done)
+{
+    CustomerService().deleteConsumeRecordManual(customerId, recordId, this,
+                                                [done = std::move(done)](const Written<NoData> &written) {
+                                                    if (done)
+                                                        done(written.ending);
+                                                });
+}
+
+void CustomerDetailController::deleteCustomer(std::function<void(WriteEnding)> done)
 {
     CustomerService().deleteCustomer(_srcCustomer.id.value_or(0), this,
-                                     [done = std::move(done)](Result<bool> result, const CallStatus &status) {
+                                     [done = std::move(done)](const Written<NoData> &written) {
                                          if (done)
-                                             done(result, status);
+                                             done(written.ending);
                                      });
 }
 
-void CustomerDetailController::findDeleted(std::function<void(bool readOk, bool gone)> answer)
+void CustomerDetailController::_customerUpdated(const QVariant &argument)
 {
-    CustomerService().getDetail(_srcCustomer.id.value_or(0), this,
-                                [answer = std::move(answer)](std::optional<Customer> customer, const CallStatus &status) {
-        // "不存在" is the answer for a customer deleted already.
-        const bool gone = status.alreadyDone() || (status.ok() && !customer);
-        if (answer)
-            answer(gone || status.ok(), gone);
-    });
+    bool numeric = false;
+    const qint64 id = argument.toLongLong(&numeric);
+    if (argument.isValid() && numeric && id > 0 && id != _srcCustomer.id.value_or(0))
+        return;
+    _consumeOffset = 0;
+    loadCustomerDetail();
+    if (maySeePlans())
+        loadPlanCount();
+    loadConsumeList();
 }
 
 void CustomerDetailController::insertConsumeRecordIntoList(const CustomerConsumeRecord &record)

@@ -6,7 +6,7 @@
 #include "platform/controller.h"
 #include "service/call_status.h"
 #include "service/result.h"
-#include "service/write_outcome.h"
+#include "service/write.h"
 
 #include <QDate>
 #include <QList>
@@ -84,19 +84,15 @@ public:
     void loadMoreConsumeList() { loadConsumeList(); }
     void loadUserFootPrintList();
 
-    // The writes; each hands back the backend's whole answer.
-    // A create of unknown outcome looks for the record it sent in the
-    // customer's records read again (answering as done when found); one
-    // whose read failed too makes the next create look before it sends, so
-    // a second press makes no twin. False (nothing sent) while one is on its way.
-    using ConsumeSaved = std::function<void(const Result<CustomerConsumeRecord> &, const CallStatus &)>;
-    bool createConsumeRecord(const CustomerConsumeRecord &record, ConsumeSaved done);
-    bool isSavingConsume() const { return _savingConsume; }
-    void deleteConsumeRecord(qint64 customerId, qint64 recordId, std::function<void(const Result<bool> &)> done);
-    void deleteCustomer(std::function<void(const Result<bool> &, const CallStatus &)> done);
-    // Reads the customer again after a delete of unknown outcome: `answer`
-    // gets whether the read told, and whether the customer is gone.
-    void findDeleted(std::function<void(bool readOk, bool gone)> answer);
+    // The writes, through the write runner (the wait, the failure bars, the
+    // fresh read after a lost answer, no twin of a record whose answer was
+    // lost); every ending that reached the backend has the page and the
+    // register read the customer again ("customerUpdated"). `done` gets the
+    // ending while this controller lives.
+    using ConsumeSaved = std::function<void(const Written<CustomerConsumeRecord> &written)>;
+    void createConsumeRecord(const CustomerConsumeRecord &record, ConsumeSaved done);
+    void deleteConsumeRecord(qint64 customerId, qint64 recordId, std::function<void(WriteEnding)> done);
+    void deleteCustomer(std::function<void(WriteEnding)> done);
     // After a write the customer is read again for its totals.
     void insertConsumeRecordIntoList(const CustomerConsumeRecord &record);
     void removeConsumeRecordFromList(const CustomerConsumeRecord &record);
@@ -118,10 +114,8 @@ signals:
     void changed(const QString &name);
 
 private:
-    // Reads the customer's records from `offset` on for one like `sent` whose
-    // id is not among `before`.
-    void _findConsume(const CustomerConsumeRecord &sent, const QSet<qint64> &before, qint64 offset,
-                      std::function<void(bool readOk, std::optional<CustomerConsumeRecord> found)> answer);
+    // The customer changed elsewhere, or one of its records: read again.
+    void _customerUpdated(const QVariant &argument);
 
     QString _tag;
     QPointer<CustomerController> _customerController;
@@ -144,10 +138,6 @@ private:
     quint64 _consumeGeneration = 0;
     quint64 _footprintGeneration = 0;
     quint64 _planGeneration = 0;
-    bool _savingConsume = false;
-    WriteOutcome::PendingCreate _pendingConsume;
-    // The records held before the create that may be unsettled.
-    QSet<qint64> _consumeBefore;
 };
 
 // The one form of "添加消费记录", kept between openings: the values typed,

@@ -3,8 +3,7 @@
 #include "controller/customer/customer_controller.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
-
-#include <QPointer>
+#include "service/error_bar.h"
 
 #include <algorithm>
 #include <memory>
@@ -14,11 +13,6 @@ namespace vantrel {
 namespace {
 
 constexpr qint64 kDictCustomFields = 4;
-
-bool dictSucceeded(const Result<bool> &result)
-{
-    return result.code == QLatin1String("0000") && result.data.value_or(false);
-}
 
 QList<CustomerDataDic> *dictSummaryList(qint64 type, bool create)
 {
@@ -82,6 +76,9 @@ CustomerDataDicManageController::CustomerDataDicManageController(qint64 type, QS
 
 void CustomerDataDicManageController::onInit()
 {
+    // Every write of the dictionary has it read again; the list follows.
+    if (CustomerSummaryController *summary = CustomerSummaryController::to())
+        connect(summary, &CustomerSummaryController::dataDicsRead, this, &CustomerDataDicManageController::reloadDics);
     reloadDics();
 }
 
@@ -154,6 +151,24 @@ void CustomerDataDicManageController::fallbackSortDics()
     reloadDics();
 }
 
+void CustomerDataDicManageController::_putInOrder(const QList<qint64> &ownOrder)
+{
+    QList<CustomerDataDic> own;
+    for (qint64 id : ownOrder)
+        for (const CustomerDataDic &entry : std::as_const(_dics))
+            if (entry.id == id)
+                own.append(entry);
+    qsizetype held = 0;
+    for (const CustomerDataDic &entry : std::as_const(_dics))
+        held += isSystem(entry) ? 0 : 1;
+    if (own.size() != held)
+        return; // the entries changed meanwhile: the read that follows tells
+    qsizetype next = 0;
+    for (CustomerDataDic &entry : _dics)
+        if (!isSystem(entry))
+            entry = own.at(next++);
+}
+
 void CustomerDataDicManageController::toggleChosen(qint64 id)
 {
     if (!_chosenIds.removeOne(id))
@@ -161,128 +176,51 @@ void CustomerDataDicManageController::toggleChosen(qint64 id)
     emit changed();
 }
 
-template <class T>
-Done<Result<T>> CustomerDataDicManageController::_settling(std::function<std::optional<T>()> settled, Answer<T> handle)
-{
-    return [this, settled = std::move(settled), handle = std::move(handle)](Result<T> result, const CallStatus &status) {
-        if (status.ok() || !status.needsReread()) {
-            handle(result, status);
-            return;
-        }
-        WriteOutcome::afterSettled(status, this, [this, result, status, settled, handle] {
-            rereadDics([result, status, settled, handle](bool readOk) {
-                if (readOk && settled)
-                    if (std::optional<T> value = settled()) {
-                        handle(Result<T>{QStringLiteral("0000"), QString(), std::move(value)}, CallStatus::done());
-                        return;
-                    }
-                handle(result, status);
-            });
-        });
-    };
-}
-
-void CustomerDataDicManageController::rereadDics(std::function<void(bool readOk)> done)
-{
-    CustomerSummaryController *summary = CustomerSummaryController::to();
-    if (!summary) {
-        if (done)
-            done(false);
-        return;
-    }
-    QPointer<CustomerDataDicManageController> self(this);
-    summary->loadDataDicTypeMap([self, done = std::move(done)] {
-        if (!self)
-            return;
-        const CustomerSummaryController *read = CustomerSummaryController::to();
-        const bool readOk = read && read->dataDicStatus().ok();
-        self->reloadDics();
-        if (done)
-            done(readOk);
-    });
-}
-
-QSet<qint64> CustomerDataDicManageController::_heldIds() const
-{
-    QSet<qint64> ids;
-    if (const QList<CustomerDataDic> *list = dictSummaryList(_type, false))
-        for (const CustomerDataDic &entry : *list)
-            if (entry.id)
-                ids.insert(*entry.id);
-    return ids;
-}
-
-void CustomerDataDicManageController::_findCreated(
-    const QString &name, const QSet<qint64> &before,
-    std::function<void(bool readOk, std::optional<CustomerDataDic> found)> answer)
-{
-    rereadDics([this, name, before, answer = std::move(answer)](bool readOk) {
-        std::optional<CustomerDataDic> found;
-        if (readOk)
-            if (const QList<CustomerDataDic> *list = dictSummaryList(_type, false))
-                for (const CustomerDataDic &entry : *list)
-                    if (entry.id && !before.contains(*entry.id) && entry.isDeleted.value_or(0) == 0
-                        && entry.name.value_or(QString()).trimmed() == name.trimmed())
-                        found = entry;
-        answer(readOk, found);
-    });
-}
-
-bool CustomerDataDicManageController::drop(qint64 draggedId, qint64 targetId, Answer<bool> done)
+bool CustomerDataDicManageController::drop(qint64 draggedId, qint64 targetId, Ended done)
 {
     if (draggedId == targetId)
         return false;
     moveToTarget(draggedId, targetId);
-    sortDataDics([this, done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
-        if (dictSucceeded(result))
+    QList<qint64> order;
+    for (const CustomerDataDic &entry : std::as_const(_dics))
+        if (!isSystem(entry))
+            order.append(*entry.id);
+    sortDataDics([this, order, done = std::move(done)](WriteEnding ending) {
+        switch (ending) {
+        case WriteEnding::Done:
+            // In the order sent, also when a read of an earlier write has
+            // put the list back meanwhile.
+            _putInOrder(order);
             updateDataDicsSort();
-        else
+            break;
+        case WriteEnding::Refused:
             fallbackSortDics();
+            break;
+        case WriteEnding::Settled:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            // The dictionary is read again: the order shown is the one held.
+            break;
+        }
         if (done)
-            done(result, status);
+            done(ending);
     });
     return true;
 }
 
-bool CustomerDataDicManageController::createDataDic(CustomerDataDic entry, Answer<QList<CustomerDataDic>> done)
+void CustomerDataDicManageController::createDataDic(CustomerDataDic entry, Ended done)
 {
-    if (_saving)
-        return false;
-    _saving = true;
     // An entry read without a number counts as 0; the new one goes after the largest.
     qint64 largest = 0;
     for (const CustomerDataDic &held : _dics)
         largest = std::max(largest, held.sortNo.value_or(0));
     entry.type = _type;
     entry.sortNo = largest + 1;
-    // After a try whose outcome stayed unknown, what it may have made is
-    // looked for among the entries that were not there before that try.
-    if (!_pendingCreate.unsettled())
-        _createBefore = _heldIds();
-    const QSet<qint64> before = _createBefore;
-    const QString name = entry.name.value_or(QString());
-    auto found = std::make_shared<std::optional<CustomerDataDic>>();
-    auto look = [this, name, before, found](const WriteOutcome::Answer &answer) {
-        _findCreated(name, before, [found, answer](bool readOk, std::optional<CustomerDataDic> hit) {
-            *found = std::move(hit);
-            answer(readOk, found->has_value());
-        });
-    };
-    auto finish = [this, done = std::move(done)](const Result<QList<CustomerDataDic>> &result, const CallStatus &status) {
-        _saving = false;
-        if (done)
-            done(result, status);
-    };
-    auto foundResult = [found] {
-        return Result<QList<CustomerDataDic>>{QStringLiteral("0000"), QString(), QList<CustomerDataDic>{**found}};
-    };
-    auto answered = [this, look, found, finish, foundResult](Result<QList<CustomerDataDic>> result,
-                                                             const CallStatus &status) {
-        if (result.code == QLatin1String("0000") && result.data && !result.data->isEmpty()) {
-            _pendingCreate.settled(WriteOutcome::Created::Found);
+    CustomerService().createDataDic({entry}, this, [this, done = std::move(done)](const Written<QList<CustomerDataDic>> &written) {
+        if (written.ending == WriteEnding::Done && written.value && !written.value->isEmpty()) {
             // The first entry of a type that had none starts its list.
             if (QList<CustomerDataDic> *list = dictSummaryList(_type, true)) {
-                CustomerDataDic created = result.data->first();
+                CustomerDataDic created = written.value->first();
                 if (!created.isDeleted)
                     created.isDeleted = 0;
                 list->append(created);
@@ -290,87 +228,35 @@ bool CustomerDataDicManageController::createDataDic(CustomerDataDic entry, Answe
                 dictSummaryChanged();
             }
             reloadDics();
-            finish(result, status);
-            return;
         }
-        if (!status.needsReread()) {
-            finish(result, status);
-            return;
-        }
-        if (status.unknown()) {
-            WriteOutcome::settleCreate(status, this, look,
-                                       [this, result, status, found, finish, foundResult](WriteOutcome::Created ending) {
-                                           _pendingCreate.settled(ending);
-                                           if (ending == WriteOutcome::Created::Found && *found)
-                                               finish(foundResult(), CallStatus::done());
-                                           else
-                                               finish(result, status);
-                                       });
-            return;
-        }
-        // Refused as there already ("已存在"): an earlier try whose answer
-        // was lost may have made it.
-        WriteOutcome::afterSettled(status, this, [look, result, status, finish, foundResult] {
-            look([result, status, finish, foundResult](bool, bool there) {
-                if (there)
-                    finish(foundResult(), CallStatus::done());
-                else
-                    finish(result, status);
-            });
-        });
-    };
-    _pendingCreate.press(
-        this, look, [this, entry, answered] { CustomerService().createDataDic({entry}, this, answered); },
-        [finish, foundResult] { finish(foundResult(), CallStatus::done()); },
-        [finish] {
-            CallStatus still;
-            still.outcome = CallOutcome::Unknown;
-            still.message = WriteOutcome::stillUnknownMessage();
-            finish(localResult<QList<CustomerDataDic>>(still.message), still);
-        });
-    return true;
+        if (done)
+            done(written.ending);
+    });
 }
-bool CustomerDataDicManageController::updateDataDic(const CustomerDataDic &entry, Answer<CustomerDataDic> done)
+
+void CustomerDataDicManageController::updateDataDic(const CustomerDataDic &entry, Ended done)
 {
-    if (_saving)
-        return false;
-    _saving = true;
-    const std::optional<qint64> id = entry.id;
-    const QString name = entry.name.value_or(QString()).trimmed();
-    auto settled = [this, id, name]() -> std::optional<CustomerDataDic> {
-        const CustomerDataDic *held = id ? _summaryEntry(*id) : nullptr;
-        if (held && held->name.value_or(QString()).trimmed() == name)
-            return *held;
-        return std::nullopt;
-    };
-    auto handle = [this, done = std::move(done)](const Result<CustomerDataDic> &result, const CallStatus &status) {
-        _saving = false;
-        if (result.code == QLatin1String("0000") && result.data && result.data->id) {
-            const qint64 id = *result.data->id;
+    CustomerService().updateDataDic(entry, this, [this, done = std::move(done)](const Written<CustomerDataDic> &written) {
+        if (written.ending == WriteEnding::Done && written.value && written.value->id) {
+            const qint64 id = *written.value->id;
             if (CustomerDataDic *shared = _summaryEntry(id)) {
-                shared->name = result.data->name;
+                shared->name = written.value->name;
                 dictSummaryChanged();
             }
             for (CustomerDataDic &held : _dics)
                 if (held.id == id)
-                    held.name = result.data->name;
+                    held.name = written.value->name;
             emit changed();
         }
         if (done)
-            done(result, status);
-    };
-    CustomerService().updateDataDic(entry, this, _settling<CustomerDataDic>(std::move(settled), std::move(handle)));
-    return true;
+            done(written.ending);
+    });
 }
 
-void CustomerDataDicManageController::deleteDataDic(qint64 id, Answer<bool> done)
+void CustomerDataDicManageController::deleteDataDic(qint64 id, Ended done)
 {
-    auto gone = [this, id]() -> std::optional<bool> {
-        const CustomerDataDic *held = _summaryEntry(id);
-        return !held || held->isDeleted.value_or(0) == 1 ? std::optional<bool>(true) : std::nullopt;
-    };
-    auto handle = [this, id, done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
-        if (dictSucceeded(result)) {
+    CustomerService().deleteDataDic(id, this, [this, id, done = std::move(done)](const Written<NoData> &written) {
+        if (carriedOut(written.ending)) {
             if (QList<CustomerDataDic> *list = dictSummaryList(_type, false)) {
                 list->removeIf([id](const CustomerDataDic &entry) { return entry.id == id; });
                 dictSummaryChanged();
@@ -378,45 +264,34 @@ void CustomerDataDicManageController::deleteDataDic(qint64 id, Answer<bool> done
             reloadDics();
         }
         if (done)
-            done(result, status);
-    };
-    CustomerService().deleteDataDic(id, this, _settling<bool>(std::move(gone), std::move(handle)));
+            done(written.ending);
+    });
 }
 
-void CustomerDataDicManageController::sortDataDics(Answer<bool> done)
+void CustomerDataDicManageController::sortDataDics(Ended done)
 {
     QList<qint64> ids;
     for (const CustomerDataDic &entry : _dics)
         if (!isSystem(entry))
             ids.append(*entry.id);
     if (ids.isEmpty()) {
+        ErrorBar::showWarning(QStringLiteral("无需要排序的数据"));
         if (done)
-            done(localResult<bool>(QStringLiteral("无需要排序的数据")), CallStatus::refused(QStringLiteral("10000"),
-                                                                                     QStringLiteral("无需要排序的数据")));
+            done(WriteEnding::Refused);
         return;
     }
-    // Read again, the list shows the order the backend holds; the sort
-    // arrived when that is the order sent.
-    auto inOrder = [this, ids]() -> std::optional<bool> {
-        QList<qint64> held;
-        for (const CustomerDataDic &entry : std::as_const(_dics))
-            if (!isSystem(entry))
-                held.append(*entry.id);
-        return held == ids ? std::optional<bool>(true) : std::nullopt;
-    };
-    auto handle = [done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
+    CustomerService().sortDataDics(ids, this, [done = std::move(done)](const Written<NoData> &written) {
         if (done)
-            done(result, status);
-    };
-    CustomerService().sortDataDics(ids, this, _settling<bool>(std::move(inOrder), std::move(handle)));
+            done(written.ending);
+    });
 }
 
-void CustomerDataDicManageController::choiceDataDics(Answer<bool> done)
+void CustomerDataDicManageController::choiceDataDics(Ended done)
 {
     if (_chosenIds.isEmpty()) {
+        ErrorBar::showWarning(QStringLiteral("请先选择"));
         if (done)
-            done(localResult<bool>(QStringLiteral("请先选择")),
-                 CallStatus::refused(QStringLiteral("10000"), QStringLiteral("请先选择")));
+            done(WriteEnding::Refused);
         return;
     }
     qint64 base = 0;
@@ -433,16 +308,9 @@ void CustomerDataDicManageController::choiceDataDics(Answer<bool> done)
         entry.sortNo = base + entries.size() + 1;
         entries.append(entry);
     }
-    auto inUse = [this, entries]() -> std::optional<bool> {
-        for (const CustomerDataDic &chosen : entries) {
-            const CustomerDataDic *held = _summaryEntry(*chosen.id);
-            if (!held || held->isUse.value_or(0) != 1)
-                return std::nullopt;
-        }
-        return true;
-    };
-    auto handle = [this, entries, done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
-        if (dictSucceeded(result)) {
+    CustomerService().useDataDics(_type, entries, this, [this, entries, done = std::move(done)](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
             for (const CustomerDataDic &chosen : entries)
                 if (CustomerDataDic *shared = _summaryEntry(*chosen.id)) {
                     shared->isUse = 1;
@@ -456,26 +324,25 @@ void CustomerDataDicManageController::choiceDataDics(Answer<bool> done)
             reloadDics();
             if (auto *pane = Registry::shared().find<CustomerDataDicManageController>(paneTag()))
                 pane->reloadDics();
-        } else {
+            break;
+        case WriteEnding::Refused:
             // The choice starts again from the dictionary as it is.
             reloadDics();
+            break;
+        case WriteEnding::Settled:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            break; // the dictionary is read again
         }
         if (done)
-            done(result, status);
-    };
-    CustomerService().useDataDics(_type, entries, this, _settling<bool>(std::move(inUse), std::move(handle)));
+            done(written.ending);
+    });
 }
 
-void CustomerDataDicManageController::unchoiceDataDics(const QList<qint64> &ids, Answer<bool> done)
+void CustomerDataDicManageController::unchoiceDataDics(const QList<qint64> &ids, Ended done)
 {
-    auto unused = [this, ids]() -> std::optional<bool> {
-        for (qint64 id : ids)
-            if (const CustomerDataDic *held = _summaryEntry(id); held && held->isUse.value_or(0) == 1)
-                return std::nullopt;
-        return true;
-    };
-    auto handle = [this, ids, done = std::move(done)](const Result<bool> &result, const CallStatus &status) {
-        if (dictSucceeded(result)) {
+    CustomerService().unuseDataDics(_type, ids, this, [this, ids, done = std::move(done)](const Written<NoData> &written) {
+        if (written.ending == WriteEnding::Done) {
             for (qint64 id : ids)
                 if (CustomerDataDic *shared = _summaryEntry(id))
                     shared->isUse = 0;
@@ -483,9 +350,8 @@ void CustomerDataDicManageController::unchoiceDataDics(const QList<qint64> &ids,
             reloadDics();
         }
         if (done)
-            done(result, status);
-    };
-    CustomerService().unuseDataDics(_type, ids, this, _settling<bool>(std::move(unused), std::move(handle)));
+            done(written.ending);
+    });
 }
 
 } // namespace vantrel

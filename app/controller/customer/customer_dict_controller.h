@@ -2,9 +2,7 @@
 
 #include "model/customer_data_dic.h"
 #include "platform/controller.h"
-#include "service/call_status.h"
-#include "service/result.h"
-#include "service/write_outcome.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QSet>
@@ -20,16 +18,17 @@ namespace vantrel {
 // and reorder, and for custom fields the choice of the fields in use. The
 // lists themselves stay in CustomerSummaryController; this controller
 // changes them (by id) only after the backend agreed, except a dragged
-// entry, which moves at once and is renumbered or put back by the answer.
+// entry, which moves at once and is renumbered by the answer (put back by a
+// refusal). The writes go through the write runner (the wait, the failure
+// bars, the fresh read after a lost answer, no twin of a create whose
+// answer was lost); every ending that reached the backend has the
+// dictionary read again ("customerDictUpdated"), and the lists follow.
 class CustomerDataDicManageController : public Controller
 {
     Q_OBJECT
 public:
-    // A write's answer with its call's status. After an unknown outcome, or
-    // a refusal that says the state is already so, the dictionary has been
-    // read again before the answer comes: a create found in that read, a
-    // rename that holds and a delete that is gone answer as done.
-    template <class T> using Answer = std::function<void(const Result<T> &result, const CallStatus &status)>;
+    // How a write ended.
+    using Ended = std::function<void(WriteEnding ending)>;
 
     static QString paneTag() { return QStringLiteral("customer_data_dic_mark-pane"); }
     static QString choiceTag() { return QStringLiteral("customer_data_dic_mark-choice"); }
@@ -38,11 +37,6 @@ public:
     static QString manageWord(qint64 type);
     static QString editWord(qint64 type);
     static bool isSystem(const CustomerDataDic &entry);
-    // A result made here, without a request.
-    template <class T> static Result<T> localResult(const QString &message)
-    {
-        return Result<T>{QStringLiteral("10000"), message, std::nullopt};
-    }
 
     explicit CustomerDataDicManageController(qint64 type, QString tag = {}, QObject *parent = nullptr);
 
@@ -67,24 +61,19 @@ public:
     void fallbackSortDics();
     void toggleChosen(qint64 id);
 
-    // A drop on another entry: the move, the order sent, then renumbered or
-    // put back. A drop on itself does nothing (false).
-    bool drop(qint64 draggedId, qint64 targetId, Answer<bool> done);
+    // A drop on another entry: the move, the order sent, then renumbered,
+    // put back (refused) or read again (a lost answer). A drop on itself
+    // does nothing (false).
+    bool drop(qint64 draggedId, qint64 targetId, Ended done);
 
-    // False (nothing sent, `done` not called) while a create or rename is in
-    // flight. A create whose outcome stayed unknown makes the next create
-    // look for it before it sends again, so a second press makes no twin.
-    bool createDataDic(CustomerDataDic entry, Answer<QList<CustomerDataDic>> done);
-    bool updateDataDic(const CustomerDataDic &entry, Answer<CustomerDataDic> done);
-    bool isSaving() const { return _saving; }
-    void deleteDataDic(qint64 id, Answer<bool> done);
-    void sortDataDics(Answer<bool> done);
-    void choiceDataDics(Answer<bool> done);
-    void unchoiceDataDics(const QList<qint64> &ids, Answer<bool> done);
-
-    // Reads the studio's dictionary again, then the entries of this list;
-    // `done` gets whether the read answered.
-    void rereadDics(std::function<void(bool readOk)> done = {});
+    void createDataDic(CustomerDataDic entry, Ended done);
+    void updateDataDic(const CustomerDataDic &entry, Ended done);
+    void deleteDataDic(qint64 id, Ended done);
+    // With nothing to sort (only system entries) or nothing chosen, nothing
+    // is sent: the warning says so and `done` gets Refused.
+    void sortDataDics(Ended done);
+    void choiceDataDics(Ended done);
+    void unchoiceDataDics(const QList<qint64> &ids, Ended done);
 
 signals:
     void changed();
@@ -92,26 +81,13 @@ signals:
 private:
     // The summary's entry of the type with that id, or nullptr.
     CustomerDataDic *_summaryEntry(qint64 id) const;
-    // The ids of the type's entries held now.
-    QSet<qint64> _heldIds() const;
-    // The entry of the type named `name` that is not among `before`, read afresh.
-    void _findCreated(const QString &name, const QSet<qint64> &before,
-                      std::function<void(bool readOk, std::optional<CustomerDataDic> found)> answer);
-    void _sendCreate(const CustomerDataDic &entry, const QSet<qint64> &before, Answer<QList<CustomerDataDic>> done);
-    // The service's callback for a write: an answer that needs the fresh
-    // read reaches `handle` once the dictionary has been read again, as done
-    // when `settled` finds in it what the write asked for.
-    template <class T>
-    Done<Result<T>> _settling(std::function<std::optional<T>()> settled, Answer<T> handle);
+    // The studio's own entries in that order, in the places own entries hold.
+    void _putInOrder(const QList<qint64> &ownOrder);
 
     qint64 _type;
     QString _tag;
     QList<CustomerDataDic> _dics;
     QList<qint64> _chosenIds;
-    bool _saving = false;
-    WriteOutcome::PendingCreate _pendingCreate;
-    // The type's entries before the create that may be unsettled.
-    QSet<qint64> _createBefore;
 };
 
 } // namespace vantrel

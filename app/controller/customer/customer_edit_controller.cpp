@@ -7,7 +7,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QPointer>
 
 namespace vantrel {
 
@@ -91,53 +90,35 @@ void CustomerEditController::setCustomerDataDicDatasForSavePre()
     }
 }
 
-bool CustomerEditController::createCustomer(Saved done)
+void CustomerEditController::createCustomer(Saved done)
 {
-    return _save(false, std::move(done));
+    _save(false, std::move(done));
 }
 
-bool CustomerEditController::updateCustomer(Saved done)
+void CustomerEditController::updateCustomer(Saved done)
 {
-    return _save(true, std::move(done));
+    _save(true, std::move(done));
 }
 
-bool CustomerEditController::_save(bool update, Saved done)
+void CustomerEditController::_save(bool update, Saved done)
 {
-    if (_saving)
-        return false;
-    _saving = true;
     setCustomerDataDicDatasForSavePre();
     const Customer edited = _customer;
-    if (!update)
-        _sent = edited;
-    auto answered = [this, update, edited, done = std::move(done)](Result<Customer> result, const CallStatus &status) {
-        // A create that may have been stored stays in flight until it has
-        // been looked for: no second press sends a twin meanwhile.
-        _saving = !update && status.needsReread();
-        if (update && result.data) {
-            result.data->avatar = edited.avatar;
-            result.data->countSummary = edited.countSummary;
-            result.data->amountSummary = edited.amountSummary;
+    auto answered = [update, edited, done = std::move(done)](Written<Customer> written) {
+        // The answer lacks what the register computes: the edited customer's
+        // avatar and totals stay.
+        if (update && written.value) {
+            written.value->avatar = edited.avatar;
+            written.value->countSummary = edited.countSummary;
+            written.value->amountSummary = edited.amountSummary;
         }
         if (done)
-            done(result, status);
+            done(written);
     };
     if (update)
         CustomerService().updateCustomer(edited, this, std::move(answered));
     else
         CustomerService().createCustomer(edited, this, std::move(answered));
-    return true;
-}
-
-void CustomerEditController::findCreated(std::function<void(bool readOk, const std::optional<Customer> &found)> answer)
-{
-    QPointer<CustomerEditController> self(this);
-    CustomerUtil::findRegistered(_sent, this, [self, answer](bool readOk, const QList<Customer> &matches) {
-        if (self)
-            self->_saving = false;
-        if (answer)
-            answer(readOk, matches.isEmpty() ? std::nullopt : std::optional<Customer>(matches.first()));
-    });
 }
 
 void CustomerEditController::setNickname(const QString &text)

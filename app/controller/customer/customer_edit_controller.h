@@ -3,7 +3,7 @@
 #include "model/customer.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
-#include "service/result.h"
+#include "service/write.h"
 
 #include <QString>
 
@@ -39,23 +39,20 @@ public:
     // the shared "none" marker and the dialog must not open.
     bool isCustomerNone() const { return _none; }
     bool isUpdate() const { return _customer.id.value_or(0) >= 1; }
-    bool isSaving() const { return _saving; }
 
     // With an id above 0 the customer is read afresh (`done` runs after the
     // answer); otherwise a new empty customer is prepared at once.
     void loadCustomerDetail(qint64 id = 0, std::function<void()> done = {});
 
-    // The save of the dialog; false (nothing sent) while one is in flight.
-    // `done` gets the answer and the call's status. A create of unknown
-    // outcome stays in flight until `findCreated` has looked for it.
-    using Saved = std::function<void(const Result<Customer> &, const CallStatus &)>;
-    bool createCustomer(Saved done);
-    bool updateCustomer(Saved done);
-    // Reads the register again for the customer a create of unknown outcome
-    // sent (by its name and mobile number, as sent): `answer` gets whether
-    // the read answered and the customer found, the newest of that name and
-    // number. Then a save may be sent again.
-    void findCreated(std::function<void(bool readOk, const std::optional<Customer> &found)> answer);
+    // The save of the dialog, through the write runner: it waits behind the
+    // loading dialog, tells a failure, settles a lost answer by reading the
+    // register again and has every screen that shows the customer read it
+    // again; a create whose answer was lost is looked for before a second
+    // press sends it. `done` gets the ending (with the saved customer for
+    // Done) while this controller lives.
+    using Saved = std::function<void(const Written<Customer> &written)>;
+    void createCustomer(Saved done);
+    void updateCustomer(Saved done);
     // Tags and custom fields as they are saved: in the dictionary's order,
     // only entries still offered, names refreshed, empty values dropped.
     void setCustomerDataDicDatasForSavePre();
@@ -88,14 +85,11 @@ signals:
     void refreshed(const QString &group);
 
 private:
-    bool _save(bool update, Saved done);
+    void _save(bool update, Saved done);
     void _refreshField(const CustomerDataDic &field);
 
     Customer _customer;
-    // The customer of the last create sent, as sent.
-    Customer _sent;
     bool _none = false;
-    bool _saving = false;
     quint64 _readGeneration = 0;
 };
 

@@ -3,8 +3,6 @@
 #include "controller/customer/customer_controller.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
-#include "service/error_bar.h"
-#include "service/write_outcome.h"
 #include "widget/read_failed_view.h"
 
 namespace vantrel {
@@ -95,63 +93,26 @@ void CustomerMergeController::reset()
 
 bool CustomerMergeController::merge(MergeDone done)
 {
-    if (_merging)
-        return false;
     if (_text.isEmpty())
         _target.reset();
     if (!_target || !_target->id || !_src.id)
         return false;
-    _merging = true;
-    emit changed();
     const Customer chosen = *_target;
-    CustomerService().merge(*_src.id, *chosen.id, this, [this, chosen, done = std::move(done)](Result<bool> result,
-                                                                                                const CallStatus &status) {
-        if (result.code == QLatin1String("0000") && result.data.value_or(false)) {
-            _merged(chosen, done);
+    CustomerService().merge(*_src.id, *chosen.id, this, [this, chosen, done = std::move(done)](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+            reset();
+            done(written.ending, chosen);
             return;
-        }
-        if (!WriteOutcome::reread(status, this, [this, chosen, result, status, done] {
-                // The merged customer is deleted by a merge: gone, the merge
-                // arrived; still there, it did not.
-                _findMerged([this, chosen, result, status, done](bool readOk, bool gone) {
-                    if (gone)
-                        return _merged(chosen, done);
-                    _merging = false;
-                    emit changed();
-                    if (readOk && status.unknown())
-                        ErrorBar::titled(QStringLiteral("失败：")).show(CallStatus::notArrivedMessage());
-                    else if (!readOk)
-                        ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
-                    done(result, status, std::nullopt);
-                });
-            })) {
-            _merging = false;
-            emit changed();
-            done(result, status, std::nullopt);
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            done(written.ending, std::nullopt);
+            return;
         }
     });
     return true;
-}
-
-void CustomerMergeController::_merged(const Customer &mainCustomer, const MergeDone &done)
-{
-    _merging = false;
-    reset();
-    if (CustomerSummaryController *summary = CustomerSummaryController::to())
-        summary->loadSummary();
-    if (CustomerController *list = Registry::shared().find<CustomerController>(_tag))
-        list->reload();
-    done(Result<bool>{QStringLiteral("0000"), QString(), true}, CallStatus::done(), mainCustomer);
-}
-
-void CustomerMergeController::_findMerged(std::function<void(bool readOk, bool gone)> answer)
-{
-    CustomerService().getDetail(_src.id.value_or(0), this,
-                                [answer = std::move(answer)](std::optional<Customer> customer, const CallStatus &status) {
-        // "不存在" is the answer for a customer that is no more.
-        const bool gone = status.alreadyDone() || (status.ok() && !customer);
-        answer(gone || status.ok(), gone);
-    });
 }
 
 } // namespace vantrel

@@ -46,31 +46,25 @@ public:
     // Clears the text, the candidates and the choice.
     void reset();
 
-    // False (nothing sent) without a chosen main customer or while a merge
-    // is in flight. On success the register's figures and the list under the
-    // tag reload and the state resets; `done` gets the answer, its status
-    // and, on success, the main customer. After an unknown outcome or a
-    // refusal as already done, the merged customer is read again first:
-    // gone, the merge arrived and ends as a success.
-    using MergeDone = std::function<void(const Result<bool> &result, const CallStatus &status,
-                                         const std::optional<Customer> &mainCustomer)>;
+    // False (nothing sent) without a chosen main customer. The write waits
+    // behind the loading dialog, tells what went wrong and, after a lost
+    // answer, reads the merged customer again (gone: merged); every ending
+    // that reached the backend has the register read again. `done` gets the
+    // ending and, when the backend holds the merge, the main customer; the
+    // state then resets.
+    using MergeDone = std::function<void(WriteEnding ending, const std::optional<Customer> &mainCustomer)>;
     bool merge(MergeDone done);
-    bool isMerging() const { return _merging; }
 
 signals:
     void changed();
 
 private:
-    void _merged(const Customer &mainCustomer, const MergeDone &done);
-    void _findMerged(std::function<void(bool readOk, bool gone)> answer);
-
     Customer _src;
     QString _tag;
     QString _text;
     QList<Customer> _candidates;
     std::optional<Customer> _target;
     quint64 _searchGeneration = 0;
-    bool _merging = false;
 };
 
 } // namespace vantrel

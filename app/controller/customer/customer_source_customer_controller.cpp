@@ -3,7 +3,7 @@
 #include "controller/customer/customer_controller.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
-#include "service/write_outcome.h"
+#include "platform/event_bus.h"
 #include "widget/read_failed_view.h"
 
 namespace vantrel {
@@ -14,6 +14,7 @@ CustomerSourceCustomerController::~CustomerSourceCustomerController() = default;
 
 void CustomerSourceCustomerController::onInit()
 {
+    bus().on(Events::customerVisitorsUpdated, [this](const QVariant &) { _reread(); }, this);
     loadSourceCustomerList();
 }
 
@@ -98,56 +99,44 @@ void CustomerSourceCustomerController::toggleAll()
     emit changed();
 }
 
-void CustomerSourceCustomerController::deleteSourceCustomer(qint64 id, std::function<void(const Result<bool> &)> done)
+void CustomerSourceCustomerController::deleteSourceCustomer(qint64 id, std::function<void(WriteEnding)> done)
 {
-    CustomerService().deleteSourceCustomer(id, this, [this, id, done](Result<bool> result, const CallStatus &status) {
-        if (result.code == QLatin1String("0000") && result.data.value_or(false))
+    CustomerService().deleteSourceCustomer(id, this, [this, id, done](const Written<NoData> &written) {
+        if (carriedOut(written.ending))
             removeSourceCustomerFromList({id});
-        _rereadAfter(status);
         if (done)
-            done(result);
+            done(written.ending);
     });
 }
 
 void CustomerSourceCustomerController::batchDeleteSourceCustomer(const QSet<qint64> &ids,
-                                                                 std::function<void(const Result<bool> &)> done)
+                                                                 std::function<void(WriteEnding)> done)
 {
-    CustomerService().batchDeleteSourceCustomer(ids, this, [this, ids, done](Result<bool> result, const CallStatus &status) {
-        if (result.code == QLatin1String("0000") && result.data.value_or(false))
+    CustomerService().batchDeleteSourceCustomer(ids, this, [this, ids, done](const Written<NoData> &written) {
+        if (carriedOut(written.ending))
             removeSourceCustomerFromList(ids);
-        _rereadAfter(status);
         if (done)
-            done(result);
+            done(written.ending);
     });
 }
 
-void CustomerSourceCustomerController::enter(qint64 id, std::function<void(const Result<Customer> &)> done)
+void CustomerSourceCustomerController::enter(qint64 id, std::function<void(WriteEnding)> done)
 {
-    CustomerService().enter(id, this, [this, id, done](Result<Customer> result, const CallStatus &status) {
-        if (result.code == QLatin1String("0000") && result.data) {
+    // The register reads itself again ("customerUpdated").
+    CustomerService().enter(id, this, [this, id, done](const Written<Customer> &written) {
+        if (carriedOut(written.ending))
             removeSourceCustomerFromList({id});
-            if (CustomerController *list = Registry::shared().find<CustomerController>())
-                list->insertCustomerIntoList(*result.data);
-        }
-        // Entered perhaps: the register is read again too.
-        if (_rereadAfter(status))
-            if (CustomerController *list = Registry::shared().find<CustomerController>())
-                list->reload();
         if (done)
-            done(result);
+            done(written.ending);
     });
 }
 
-bool CustomerSourceCustomerController::_rereadAfter(const CallStatus &status)
+void CustomerSourceCustomerController::_reread()
 {
-    // A write of unknown outcome (or refused as done already): the visitors
-    // are read again, so the list shows what the backend holds.
-    return WriteOutcome::reread(status, this, [this] {
-        // From the first page: the rows shown may all have moved.
-        ++_generation;
-        _offset = 0;
-        loadSourceCustomerList();
-    });
+    // From the first page: the rows shown may all have moved.
+    ++_generation;
+    _offset = 0;
+    loadSourceCustomerList();
 }
 
 QString CustomerSourceCustomerController::actionText(const SourceCustomer &visitor)

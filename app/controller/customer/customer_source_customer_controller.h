@@ -4,7 +4,7 @@
 #include "model/source_customer.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
-#include "service/result.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QSet>
@@ -46,11 +46,14 @@ public:
     Qt::CheckState allState() const;
     void toggleAll();
 
-    // The backend's answers; the list changes only on success.
-    void deleteSourceCustomer(qint64 id, std::function<void(const Result<bool> &)> done);
-    void batchDeleteSourceCustomer(const QSet<qint64> &ids, std::function<void(const Result<bool> &)> done);
-    // On success the visitor leaves the list and the customer joins the register's.
-    void enter(qint64 id, std::function<void(const Result<Customer> &)> done);
+    // The writes, through the write runner: each waits behind the loading
+    // dialog and tells what went wrong; every ending that reached the backend
+    // has the visitors (and, for an entered one, the register) read again.
+    // `done` gets the ending; the visitors leave the list at once when the
+    // backend holds the write.
+    void deleteSourceCustomer(qint64 id, std::function<void(WriteEnding)> done);
+    void batchDeleteSourceCustomer(const QSet<qint64> &ids, std::function<void(WriteEnding)> done);
+    void enter(qint64 id, std::function<void(WriteEnding)> done);
 
     // The "来源" text of a visitor's last action.
     static QString actionText(const SourceCustomer &visitor);
@@ -59,8 +62,8 @@ signals:
     void changed();
 
 private:
-    // Reads the visitors again after a write that needs it; true then.
-    bool _rereadAfter(const CallStatus &status);
+    // The visitors from the first page again (a write changed them).
+    void _reread();
     qint64 _offset = 0;
     QList<SourceCustomer> _sourceCustomers;
     bool _hasMore = false;

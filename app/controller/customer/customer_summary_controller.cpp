@@ -1,5 +1,6 @@
 #include "controller/customer/customer_controller.h"
 
+#include "platform/event_bus.h"
 #include "platform/registry.h"
 #include "service/customer/customer_service.h"
 #include "widget/read_failed_view.h"
@@ -70,6 +71,11 @@ CustomerSummaryController *CustomerSummaryController::to()
 
 void CustomerSummaryController::onInit()
 {
+    // The figures follow every change of the register and of the visitors;
+    // the dictionary every change of its own.
+    for (EventName name : {Events::customerUpdated, Events::customerVisitorsUpdated})
+        bus().on(name, [this](const QVariant &) { loadSummary(); }, this);
+    bus().on(Events::customerDictUpdated, [this](const QVariant &) { loadDataDicTypeMap(); }, this);
     reload([this] { loadCities(); });
 }
 
@@ -120,6 +126,7 @@ void CustomerSummaryController::loadDataDicTypeMap(Finished done)
                         _dataDics.insert(it.key(), it.value());
                 sortDataDicTypeMap();
                 emit changed();
+                emit dataDicsRead();
             }
             if (done)
                 done();
@@ -209,15 +216,16 @@ bool CustomerSummaryController::isBirthday(qint64 customerId) const
                        [customerId](const Customer &customer) { return customer.id == customerId; });
 }
 
-void CustomerSummaryController::clearNewUnenter(std::function<void(std::optional<bool>)> done)
+void CustomerSummaryController::clearNewUnenter(std::function<void(WriteEnding)> done)
 {
-    CustomerService().clearNewUnenter(this, [this, done](std::optional<bool> cleared, const CallStatus &) {
-        if (cleared.value_or(false)) {
+    CustomerService().clearNewUnenter(this, [this, done](const Written<NoData> &written) {
+        // Otherwise the figures are read again ("customerVisitorsUpdated").
+        if (written.ending == WriteEnding::Done) {
             _summary.newUnenterCount = 0;
             emit changed();
         }
         if (done)
-            done(cleared);
+            done(written.ending);
     });
 }
 

@@ -223,25 +223,4 @@ void CustomerUtil::loadCustomersByIds(const QList<qint64> &ids, QObject *context
     });
 }
 
-void CustomerUtil::findRegistered(const Customer &sent, QObject *context,
-                                  std::function<void(bool readOk, QList<Customer> matches)> answer)
-{
-    CustomerSearchDTO criteria;
-    criteria.nickname = sent.nickname;
-    if (sent.mobileNum && !sent.mobileNum->isEmpty())
-        criteria.mobileNum = sent.mobileNum;
-    const QString nickname = sent.nickname;
-    const QString mobile = sent.mobileNum.value_or(QString());
-    CustomerService().getList(0, criteria, context,
-                              [nickname, mobile, answer = std::move(answer)](QList<Customer> list, const CallStatus &status) {
-        QList<Customer> matches;
-        for (const Customer &c : std::as_const(list))
-            if (c.nickname == nickname && c.mobileNum.value_or(QString()) == mobile)
-                matches.append(c);
-        std::sort(matches.begin(), matches.end(),
-                  [](const Customer &a, const Customer &b) { return a.id.value_or(0) > b.id.value_or(0); });
-        answer(status.ok(), status.ok() ? matches : QList<Customer>());
-    });
-}
-
 } // namespace vantrel

@@ -55,11 +55,6 @@ public:
     // while they are read), then exportEnterCustomerExcel.
     static void exportEnterPeriod(qint64 startMs, qint64 endMs, QObject *context,
                                   std::function<void(bool written)> done = {});
-    // Reads the register for the customers of `sent`'s name and mobile number
-    // (as sent): `answer` gets whether the read answered, and every customer
-    // of exactly that name and number, the newest first.
-    static void findRegistered(const Customer &sent, QObject *context,
-                               std::function<void(bool readOk, QList<Customer> matches)> answer);
     // The current records of these customers: one page, the backend's order.
     static void loadCustomersByIds(const QList<qint64> &ids, QObject *context,
                                    std::function<void(QList<Customer>, const CallStatus &)> done);

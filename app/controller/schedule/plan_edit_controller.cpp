@@ -554,64 +554,17 @@ std::optional<Json> PlanEditController::body(const QString &name, const QString 
     return map;
 }
 
-void PlanEditController::save(const QString &name, const QString &mobile,
-                              std::function<void(bool ok, const CallStatus &status)> done)
+void PlanEditController::save(const QString &name, const QString &mobile, std::function<void(WriteEnding)> done)
 {
-    // One save at a time: a second press while one is under way is ignored.
-    if (_saving)
-        return;
     const std::optional<Json> map = body(name, mobile);
     if (!map) {
         if (done)
-            done(false, CallStatus::refused(QStringLiteral("-3"), QString()));
+            done(WriteEnding::Refused);
         return;
     }
-    _saving = true;
-    ScheduleService().savePlan(*map, this, [this, done](std::optional<Plan> plan, const CallStatus &status) {
-        // A save of unknown outcome stays "saving" until it is settled, so a
-        // second press cannot send a twin while the fresh read runs.
-        if (status.needsReread() && !_opening.id) {
-            if (done)
-                done(false, status);
-            return;
-        }
-        _saving = false;
+    ScheduleService().savePlan(*map, this, [done](const Written<Plan> &written) {
         if (done)
-            done(plan.has_value(), status);
-    });
-}
-
-void PlanEditController::findSaved(const QString &name, const QString &mobile, std::function<void(bool, bool)> answer)
-{
-    QPointer<PlanEditController> self(this);
-    const auto end = [self, answer](bool readOk, bool found) {
-        if (self)
-            self->_saving = false;
-        if (answer)
-            answer(readOk, found);
-    };
-    // A plan made from a booking is the booking's plan.
-    if (_opening.reservationId) {
-        ReservationService().getInfo(*_opening.reservationId, this,
-                                     [end](std::optional<Reservation> fresh, const CallStatus &status) {
-            end(status.ok() && fresh, fresh && fresh->plan.has_value());
-        });
-        return;
-    }
-    // Otherwise a plan of the person, at the time chosen (or pending), with
-    // the package and price sent.
-    const std::optional<qint64> time = _pending ? std::nullopt : _time;
-    const std::optional<qint64> comboId = _combo ? std::optional<qint64>(_combo->id) : std::nullopt;
-    const std::optional<qint64> price = _price;
-    PlanService().getPlanListBySearch(0, 0, mobile.trimmed(), 2, this,
-                                      [end, name, mobile, time, comboId, price](QList<Plan> plans,
-                                                                                const CallStatus &status) {
-        const bool found = std::any_of(plans.cbegin(), plans.cend(), [&](const Plan &plan) {
-            return plan.name == name && plan.mobile == mobile && plan.time == time
-                   && (plan.combo ? std::optional<qint64>(plan.combo->id) : std::nullopt) == comboId
-                   && (!price || plan.price == price);
-        });
-        end(status.ok(), status.ok() && found);
+            done(written.ending);
     });
 }
 

@@ -11,6 +11,7 @@
 #include "model/reservation.h"
 #include "model/schedule_day.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QDateTime>
 #include <QList>
@@ -26,7 +27,7 @@ class Combo;
 // The state of the plan editor: what it was opened with, the form's values,
 // the day setting in force with the day's plans and the chosen slot, the
 // people who can take part, and the save. Reads asked again drop the older
-// answers; a save runs once at a time and is never repeated.
+// answers.
 class PlanEditController : public QObject
 {
     Q_OBJECT
@@ -109,16 +110,10 @@ public:
 
     // The form body, or none (with the bar's text) when no time is set.
     std::optional<Json> body(const QString &name, const QString &mobile, QString *error = nullptr) const;
-    // Posts the body once; `done` gets whether a plan came back.
-    // `done` gets whether the plan was stored, and the call's status. A
-    // create of unknown outcome stays "saving" until `findSaved` has looked
-    // for it.
-    void save(const QString &name, const QString &mobile, std::function<void(bool ok, const CallStatus &status)> done);
-    // Reads again whether the plan of a create of unknown outcome is stored
-    // (the booking's plan, or the person's plan at the time, package and
-    // price sent); then a save may be pressed again.
-    void findSaved(const QString &name, const QString &mobile, std::function<void(bool readOk, bool found)> answer);
-    bool isSaving() const { return _saving; }
+    // Sends the body (ScheduleService::savePlan); `done` gets how the write
+    // ended. A plan whose save was not answered is looked for before a
+    // second press sends it again, so it is never booked twice.
+    void save(const QString &name, const QString &mobile, std::function<void(WriteEnding ending)> done);
 
     const Opening &opening() const { return _opening; }
     bool isEdit() const { return _opening.id.has_value(); }
@@ -181,7 +176,6 @@ private:
     QList<PlanParticipant> _participants;
     std::optional<Customer> _customer;
     quint64 _settingGeneration = 0;
-    bool _saving = false;
 };
 
 } // namespace vantrel

@@ -2,6 +2,7 @@
 
 #include "controller/main/permission_keys.h"
 #include "model/plan.h"
+#include "service/write.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,9 +15,10 @@ namespace vantrel {
 // The writes on one plan that the schedule's cards start: its state, its
 // payment and its deletion, with or without the bound project. Each tests
 // "managePlan" first (without it "抱歉：" and the sentence on the refusal
-// context, and nothing is sent), runs behind the loading dialog and
-// announces "planUpdated" ("projectDeleted" too for a deleted project).
-// Calls run on `context`, which outlives the cards.
+// context, and nothing is sent); the write waits behind the loading dialog,
+// tells its failures and has the plans read again ("planUpdated"); a
+// deleted project is announced with "projectDeleted". Callbacks run while
+// `context` lives.
 class PlanWrites
 {
 public:
@@ -29,9 +31,9 @@ public:
     // "manageProject", for a project made from the plan; nothing is told.
     bool mayCreateProject() const;
 
-    // The state (`payment` false) or the payment state; `done` hears whether
-    // the backend took it (false at once when refused).
-    void changeStatus(qint64 planId, bool payment, int status, std::function<void(bool)> done = {}) const;
+    // The state (`payment` false) or the payment state; `done` hears how
+    // the write ended (Refused at once without the right).
+    void changeStatus(qint64 planId, bool payment, int status, std::function<void(WriteEnding)> done = {}) const;
     // Action 1 deletes the plan alone, 2 the bound project with it.
     void deletePlan(const Plan &plan, int action) const;
 

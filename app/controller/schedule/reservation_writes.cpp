@@ -3,10 +3,11 @@
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "service/reservation_service.h"
-#include "service/write_outcome.h"
 
 #include <QCoreApplication>
 #include <QSet>
+
+#include <memory>
 
 namespace vantrel {
 
@@ -18,6 +19,19 @@ QSet<qint64> &reservationWritesBusy()
     return busy;
 }
 
+// The booking is busy until its write has ended: the write announces the
+// booking once its request is over, also after "停止等待".
+void reservationWritesFreeWhenEnded(qint64 id)
+{
+    auto listener = std::make_shared<EventBus::ListenerId>(0);
+    *listener = bus().on(Events::reservationHandled, [id, listener](const QVariant &argument) {
+        if (argument.toLongLong() != id)
+            return;
+        reservationWritesBusy().remove(id);
+        bus().off(*listener);
+    }, qApp);
+}
+
 } // namespace
 
 bool ReservationWrites::isBusy(qint64 id)
@@ -25,24 +39,27 @@ bool ReservationWrites::isBusy(qint64 id)
     return reservationWritesBusy().contains(id);
 }
 
-bool ReservationWrites::handle(qint64 id, qint64 status, std::function<void(bool, const CallStatus &)> done)
+bool ReservationWrites::handle(qint64 id, qint64 status, std::function<void(WriteEnding)> done)
 {
     if (reservationWritesBusy().contains(id))
         return false;
     reservationWritesBusy().insert(id);
-    // The application as the context: the answer counts also when the
+    // The application as the context: the ending counts also when the
     // screen that asked has gone.
-    ReservationService().handle(id, status, qApp, [id, done](bool ok, const CallStatus &call) {
-        if (!ok && WriteOutcome::reread(call, qApp, [id, done, call] {
-                reservationWritesBusy().remove(id);
-                bus().emitEvent(Events::reservationHandled, id);
-                if (done)
-                    done(false, call);
-            }))
-            return;
-        reservationWritesBusy().remove(id);
+    ReservationService().handle(id, status, qApp, [id, done](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            reservationWritesBusy().remove(id);
+            break;
+        case WriteEnding::StillUnknown:
+            reservationWritesFreeWhenEnded(id);
+            break;
+        }
         if (done)
-            done(ok, call);
+            done(written.ending);
     });
     return true;
 }

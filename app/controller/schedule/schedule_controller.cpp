@@ -328,25 +328,24 @@ void ScheduleController::selectDay(const DateModel &day)
     _update();
 }
 
-void ScheduleController::setDayOpen(const DateModel &day, bool open, std::function<void(bool)> done)
+void ScheduleController::setDayOpen(const DateModel &day, bool open, std::function<void(WriteEnding)> done)
 {
     Json map;
     map["isOpen"] = open ? 1 : 0;
     map["time"] = day.midnightMs();
-    ScheduleService().updateDaySetting(map, this, [this, done](std::optional<ScheduleDay> saved, const CallStatus &) {
-        if (saved)
-            loadSetting();
+    // Whatever the ending, the write has the settings read again
+    // ("daySettingUpdated"), so the day shows what the backend holds.
+    ScheduleService().updateDaySetting(map, this, [done](const Written<NoData> &written) {
         if (done)
-            done(saved.has_value());
+            done(written.ending);
     });
 }
 
-void ScheduleController::deleteSettingByDay(const DateModel &day, std::function<void(bool)> done)
+void ScheduleController::deleteSettingByDay(const DateModel &day, std::function<void(WriteEnding)> done)
 {
-    ScheduleService().deleteSettingByDay(day.midnightMs(), this, [this, done](bool ok, const CallStatus &) {
-        loadSetting();
+    ScheduleService().deleteSettingByDay(day.midnightMs(), this, [done](const Written<NoData> &written) {
         if (done)
-            done(ok);
+            done(written.ending);
     });
 }
 

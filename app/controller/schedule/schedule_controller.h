@@ -8,6 +8,7 @@
 #include "model/schedule_setting.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -89,10 +90,11 @@ public:
 
     // The calendar's and the controller's selected day become the day.
     void selectDay(const DateModel &day);
-    // The day menu: opens or closes the day ({"isOpen", "time"}); `done`
-    // gets whether the backend took it (it then reloads the settings).
-    void setDayOpen(const DateModel &day, bool open, std::function<void(bool)> done = {});
-    void deleteSettingByDay(const DateModel &day, std::function<void(bool)> done = {});
+    // The day menu: opens or closes the day ({"isOpen", "time"}), or drops
+    // its own setting; `done` gets how the write ended. Every ending that
+    // reached the backend has the settings read again.
+    void setDayOpen(const DateModel &day, bool open, std::function<void(WriteEnding)> done = {});
+    void deleteSettingByDay(const DateModel &day, std::function<void(WriteEnding)> done = {});
 
     // The suggested file names of the month's and the selected day's plans.
     QString exportFileName(qint64 nowMs) const;

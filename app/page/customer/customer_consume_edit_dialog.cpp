@@ -194,27 +194,24 @@ void CustomerConsumeEditDialog::save()
     }
     if (!_controller || !_save->isEnabled())
         return;
-    // One save at a time: a second press must not create a second record.
-    // After an unknown outcome "保存" stays off until the record has been
-    // looked for; not found, the form stays as typed.
+    // The write waits behind the loading dialog and tells what went wrong;
+    // a record whose answer was lost is looked for before a second press
+    // sends it, so it is never recorded twice.
     QPointer<CustomerConsumeEditDialog> self(this);
-    const bool sent = _controller->createConsumeRecord(
-        record, [self](const Result<CustomerConsumeRecord> &result, const CallStatus &status) {
-            if (!self)
-                return;
-            self->_save->setEnabled(true);
-            if (result.code == QStringLiteral("0000") && result.data) {
-                ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
-                const CustomerConsumeRecord created = *result.data;
-                CustomerConsumeForm::reset();
-                emit self->saved(created);
-                self->_finish(created);
-            } else if (!status.unknown()) {
-                ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
-            }
-        });
-    if (sent)
-        _save->setEnabled(false);
+    _save->setEnabled(false);
+    _controller->createConsumeRecord(record, [self](const Written<CustomerConsumeRecord> &written) {
+        if (!self)
+            return;
+        self->_save->setEnabled(true);
+        if (!CustomerWidgets::saved(self, written.ending))
+            return; // the form stays as typed
+        CustomerConsumeForm::reset();
+        if (written.value)
+            emit self->saved(*written.value);
+        // Found among the records read again (no record then): the page
+        // reads them again.
+        self->_finish(written.value);
+    });
 }
 
 void CustomerConsumeEditDialog::cancel()

@@ -10,7 +10,7 @@
 #include "platform/clipboard.h"
 #include "platform/platform_services.h"
 #include "platform/router.h"
-#include "service/write_outcome.h"
+#include "service/write.h"
 #include "utils/date_format_util.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_button.h"
@@ -789,42 +789,17 @@ void CustomerDetailPane::deleteNow()
     if (!_controller)
         return;
     QPointer<CustomerDetailPane> self(this);
-    // Behind the loading dialog until the answer: a backend that does not
-    // answer shows as a wait (with "停止等待"), and 删除 cannot be pressed
-    // again meanwhile.
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    _controller->deleteCustomer([self, loading](const Result<bool> &result, const CallStatus &status) {
-        ViewUtil::hideLoadingDialog(loading);
-        if (!self || !self->_controller)
+    // The write waits behind the loading dialog (with "停止等待") and tells
+    // what went wrong; a delete whose answer was lost is settled by reading
+    // the customer again.
+    _controller->deleteCustomer([self](WriteEnding ending) {
+        if (!self || !self->_controller || !carriedOut(ending))
             return;
-        const auto deleted = [self] {
-            self->_controller->removeFromList();
-            // Told on the page the user comes back to.
-            self->_closePage();
+        // Told on the page the user comes back to.
+        if (ending == WriteEnding::Done)
             ViewUtil::showGlobalInfoBar(QStringLiteral("成功"), {}, InfoBarSeverity::success);
-        };
-        if (result.code == QStringLiteral("0000") && result.data.value_or(false))
-            return deleted();
-        if (!status.needsReread()) {
-            ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
-            return;
-        }
-        // Deleted perhaps: the customer is read again; gone, the page ends
-        // as after the delete; still there, it says the delete did not arrive.
-        if (status.unknown())
-            ViewUtil::showInfoBar(self, CallStatus::unknownMessage(), {}, InfoBarSeverity::warning);
-        WriteOutcome::afterSettled(status, self, [self, deleted] {
-            if (!self || !self->_controller)
-                return;
-            self->_controller->findDeleted([self, deleted](bool readOk, bool gone) {
-                if (!self)
-                    return;
-                if (gone)
-                    return deleted();
-                ViewUtil::showInfoBar(self, QStringLiteral("失败"),
-                                      readOk ? QStringLiteral("网络异常，删除未送达，请重试") : WriteOutcome::stillUnknownMessage());
-            });
-        });
+        self->_controller->removeFromList();
+        self->_closePage();
     });
 }
 
@@ -857,20 +832,15 @@ void CustomerDetailPane::deleteRecordNow(const CustomerConsumeRecord &record)
         return;
     QPointer<CustomerDetailController> controller(_controller);
     _controller->deleteConsumeRecord(_controller->srcCustomer().id.value_or(0), *record.id,
-                                     [controller, record](const Result<bool> &result) {
-                                         if (result.code == QStringLiteral("0000") && result.data.value_or(false)) {
+                                     [controller, record](WriteEnding ending) {
+                                         // Otherwise told by the write; the records are read again.
+                                         if (!carriedOut(ending))
+                                             return;
+                                         if (ending == WriteEnding::Done)
                                              ViewUtil::showGlobalInfoBar(QStringLiteral("删除消费记录成功"), {},
                                                                          InfoBarSeverity::success);
-                                             if (controller)
-                                                 controller->removeConsumeRecordFromList(record);
-                                         } else if (result.message == CallStatus::unknownMessage()) {
-                                             // No answer came: never told as failed;
-                                             // the records are read again.
-                                             ViewUtil::showGlobalInfoBar(result.message, {}, InfoBarSeverity::warning);
-                                         } else {
-                                             ViewUtil::showGlobalInfoBar(QStringLiteral("删除消费记录失败"),
-                                                                         result.message);
-                                         }
+                                         if (controller)
+                                             controller->removeConsumeRecordFromList(record);
                                      });
 }
 

@@ -566,11 +566,11 @@ void CustomerSourceCustomerDialog::_rebuildVisitorRows(const QList<SourceCustome
 
 namespace {
 
-using VisitorReport = std::function<void(bool ok, const QString &message)>;
+using VisitorReport = std::function<void(WriteEnding ending)>;
 
-// The confirmation of a visitor action; on "确认" the action runs and its
-// outcome shows as "成功" or "失败" with the backend's message while the
-// dialog is still open.
+// The confirmation of a visitor action; on "确认" the action runs, waiting
+// behind the loading dialog, and "成功" shows while the dialog is still open
+// when the backend answered that it did it (the write tells every failure).
 void visitorConfirm(CustomerSourceCustomerDialog *dialog, const QString &title, const QString &content, int titleSize,
                     std::function<void(CustomerSourceCustomerController *, VisitorReport)> action)
 {
@@ -582,24 +582,12 @@ void visitorConfirm(CustomerSourceCustomerDialog *dialog, const QString &title, 
     options.callback = [self, action] {
         if (!self || !self->controller())
             return;
-        action(self->controller(), [self](bool ok, const QString &message) {
-            if (!self)
-                return;
-            if (ok)
+        action(self->controller(), [self](WriteEnding ending) {
+            if (self && ending == WriteEnding::Done)
                 ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
-            else if (message == CallStatus::unknownMessage())
-                // No answer came: never told as failed; the list is read again.
-                ViewUtil::showInfoBar(self, message, {}, InfoBarSeverity::warning);
-            else
-                ViewUtil::showInfoBar(self, QStringLiteral("失败"), message);
         });
     };
     ViewUtil::showConfirmDialog(dialog, title, options);
-}
-
-bool visitorDone(const Result<bool> &result)
-{
-    return result.code == QLatin1String("0000") && result.data.value_or(false);
 }
 
 } // namespace
@@ -612,9 +600,7 @@ void CustomerSourceCustomerDialog::confirmEnter(const SourceCustomer &visitor)
     visitorConfirm(this, QStringLiteral("确认登记客户【") + visitor.nickname + QStringLiteral("】吗？"),
                    QStringLiteral("将客户添加客户登记表中"), 20,
                    [id](CustomerSourceCustomerController *controller, VisitorReport report) {
-                       controller->enter(id, [report](const Result<Customer> &result) {
-                           report(result.code == QLatin1String("0000") && result.data, result.message);
-                       });
+                       controller->enter(id, std::move(report));
                    });
 }
 
@@ -626,8 +612,7 @@ void CustomerSourceCustomerDialog::confirmDelete(const SourceCustomer &visitor)
     visitorConfirm(this, QStringLiteral("确认删除未登记客户【") + visitor.nickname + QStringLiteral("】吗？"),
                    QStringLiteral("该操作不可撤销"), 20,
                    [id](CustomerSourceCustomerController *controller, VisitorReport report) {
-                       controller->deleteSourceCustomer(
-                           id, [report](const Result<bool> &result) { report(visitorDone(result), result.message); });
+                       controller->deleteSourceCustomer(id, std::move(report));
                    });
 }
 
@@ -637,9 +622,7 @@ void CustomerSourceCustomerDialog::confirmBatchDelete()
         return;
     visitorConfirm(this, QStringLiteral("确认批量删除未登记客户吗？"), QStringLiteral("该操作不可撤销"), 24,
                    [](CustomerSourceCustomerController *controller, VisitorReport report) {
-                       controller->batchDeleteSourceCustomer(controller->selectedIds(), [report](const Result<bool> &result) {
-                           report(visitorDone(result), result.message);
-                       });
+                       controller->batchDeleteSourceCustomer(controller->selectedIds(), std::move(report));
                    });
 }
 

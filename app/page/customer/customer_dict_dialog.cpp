@@ -32,23 +32,6 @@ namespace {
 constexpr qint64 kDictFieldType = 4;
 constexpr int kDictLongPressMs = 500;
 
-bool dictOk(const QString &code)
-{
-    return code == QLatin1String("0000");
-}
-
-// Tells how a write ended on `where`: `okText` as a success, a refusal as
-// `failText` with its message. An unknown outcome has had its warning and
-// its fresh read, so it adds nothing: the list shows what the backend holds.
-void dictTell(QWidget *where, bool ok, const CallStatus &status, const QString &okText, const QString &failText,
-              const QString &message)
-{
-    if (ok)
-        ViewUtil::showInfoBar(where, okText, {}, InfoBarSeverity::success);
-    else if (!status.unknown())
-        ViewUtil::showInfoBar(where, failText, message);
-}
-
 void dictCloseBody(QWidget *body, const QVariant &result = {})
 {
     if (OverlayHost *host = OverlayHost::of(body))
@@ -282,10 +265,9 @@ void DictDragHost::dropOn(qint64 draggedId, qint64 targetId)
     if (!_controller)
         return;
     QPointer<QWidget> surface(_surface);
-    _controller->drop(draggedId, targetId, [surface](const Result<bool> &result, const CallStatus &status) {
+    _controller->drop(draggedId, targetId, [surface](WriteEnding ending) {
         if (surface)
-            dictTell(surface, dictOk(result.code) && result.data.value_or(false), status, QStringLiteral("排序成功"),
-                     QStringLiteral("排序失败"), result.message);
+            CustomerWidgets::saved(surface, ending, QStringLiteral("排序成功"));
     });
 }
 
@@ -404,11 +386,9 @@ void CustomerDataDicEditManageDialog::confirmDelete(const CustomerDataDic &entry
     options.callback = [self, name, id] {
         if (!self || !self->controller())
             return;
-        self->controller()->deleteDataDic(id, [self, name](const Result<bool> &result, const CallStatus &status) {
+        self->controller()->deleteDataDic(id, [self, name](WriteEnding ending) {
             if (self)
-                dictTell(self, dictOk(result.code) && result.data.value_or(false), status,
-                         QStringLiteral("删除【%1】成功").arg(name), QStringLiteral("删除【%1】失败").arg(name),
-                         result.message);
+                CustomerWidgets::saved(self, ending, QStringLiteral("删除【%1】成功").arg(name));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确认删除【%1】吗？").arg(name), options);
@@ -524,32 +504,25 @@ void CustomerDataDicEditDialog::_send()
     if (!c)
         return;
     QPointer<CustomerDataDicEditDialog> self(this);
-    // "保存" stays off until the answer, and after an unknown outcome until
-    // the fresh read has told; the typed name stays unless it was saved.
-    const auto finish = [self](bool ok, const CallStatus &status, const QString &message) {
+    // The write waits behind the loading dialog; the typed name stays
+    // unless the backend holds it.
+    const auto finish = [self](WriteEnding ending) {
         if (!self)
             return;
         self->_ok->setEnabled(true);
-        dictTell(self, ok, status, QStringLiteral("成功"), QStringLiteral("失败"), message);
-        if (ok)
+        if (CustomerWidgets::saved(self, ending, QStringLiteral("成功")))
             dictCloseBody(self);
     };
     CustomerDataDic entry;
     entry.name = c->name;
-    bool sent = false;
+    _ok->setEnabled(false);
     if (_id) {
         entry.id = _id;
-        sent = c->updateDataDic(entry, [finish](const Result<CustomerDataDic> &result, const CallStatus &status) {
-            finish(dictOk(result.code) && result.data, status, result.message);
-        });
+        c->updateDataDic(entry, finish);
     } else {
         entry.type = _type;
-        sent = c->createDataDic(entry, [finish](const Result<QList<CustomerDataDic>> &result, const CallStatus &status) {
-            finish(dictOk(result.code) && result.data && !result.data->isEmpty(), status, result.message);
-        });
+        c->createDataDic(entry, finish);
     }
-    if (sent)
-        _ok->setEnabled(false);
 }
 
 // ---- custom fields pane ----
@@ -716,10 +689,9 @@ void CustomerFieldsPane::confirmRemove(const CustomerDataDic &field)
     options.callback = [self, id] {
         if (!self || !self->controller())
             return;
-        self->controller()->unchoiceDataDics({id}, [self](const Result<bool> &result, const CallStatus &status) {
+        self->controller()->unchoiceDataDics({id}, [self](WriteEnding ending) {
             if (self)
-                dictTell(self, dictOk(result.code) && result.data.value_or(false), status, QStringLiteral("移除成功"),
-                         QStringLiteral("移除失败"), result.message);
+                CustomerWidgets::saved(self, ending, QStringLiteral("移除成功"));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确认移除【%1】吗？").arg(field.name.value_or(QString())), options);
@@ -829,19 +801,15 @@ void CustomerDataDicChoiceExtFieldsDialog::confirm()
     CustomerDataDicManageController *c = controller();
     if (!c || (_ok && !_ok->isEnabled()))
         return;
-    // "确定" stays off until the answer, or the fresh read after an unknown one.
+    // "确定" stays off until the write has ended.
     QPointer<QPushButton> button(_ok);
     if (button)
         button->setEnabled(false);
     QPointer<CustomerDataDicChoiceExtFieldsDialog> self(this);
-    c->choiceDataDics([self, button](const Result<bool> &result, const CallStatus &status) {
+    c->choiceDataDics([self, button](WriteEnding ending) {
         if (button)
             button->setEnabled(true);
-        if (!self)
-            return;
-        const bool ok = dictOk(result.code) && result.data.value_or(false);
-        dictTell(self, ok, status, QStringLiteral("选择成功"), QStringLiteral("选择失败"), result.message);
-        if (ok)
+        if (self && CustomerWidgets::saved(self, ending, QStringLiteral("选择成功")))
             dictCloseBody(self);
     });
 }

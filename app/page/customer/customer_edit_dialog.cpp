@@ -8,7 +8,7 @@
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "service/error_bar.h"
-#include "service/write_outcome.h"
+#include "service/write.h"
 #include "widget/dropped_chars.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
@@ -252,6 +252,10 @@ CustomerEditDialog::CustomerEditDialog(QWidget *parent) : QWidget(parent), _cont
 
     if (_controller)
         connect(_controller, &CustomerEditController::refreshed, this, &CustomerEditDialog::_refresh);
+    // The channels, levels, marks, tags and fields offered follow the
+    // dictionary as it is read again.
+    if (CustomerSummaryController *summary = CustomerSummaryController::to())
+        connect(summary, &CustomerSummaryController::dataDicsRead, this, [this] { _refresh({}); });
     _refresh({});
 }
 
@@ -675,80 +679,26 @@ void CustomerEditDialog::save()
         });
         return;
     }
+    // The write waits behind the loading dialog and tells how it went; a
+    // lost answer is settled by the controller's write, not here.
     QPointer<CustomerEditDialog> self(this);
-    const auto answered = [self](const Result<Customer> &result, const CallStatus &status) {
+    const auto answered = [self](const Written<Customer> &written) {
         if (!self)
             return;
-        const auto succeeded = [self](const Customer &customer) {
-            self->_save->setEnabled(true);
-            ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
-            emit self->saved(customer);
-            self->_finish(customer);
-        };
-        if (status.ok() && result.data)
-            return succeeded(*result.data);
-        if (status.needsReread() && !self->_controller->isUpdate()) {
-            // The customer may be registered though no yes came: it is
-            // looked for by the name and number sent, and "保存" stays off
-            // meanwhile. Found, the dialog ends as saved; else it stays as
-            // typed.
-            ErrorBar::showWarning(CallStatus::unknownMessage());
-            auto found = std::make_shared<std::optional<Customer>>();
-            WriteOutcome::settleCreate(
-                status, self,
-                [self, found](const WriteOutcome::Answer &answer) {
-                    if (!self)
-                        return answer(false, false);
-                    self->_controller->findCreated([found, answer](bool readOk, const std::optional<Customer> &customer) {
-                        *found = customer;
-                        answer(readOk, customer.has_value());
-                    });
-                },
-                [self, found, succeeded](WriteOutcome::Created ending) {
-                    if (!self)
-                        return;
-                    if (ending == WriteOutcome::Created::Found && *found)
-                        return succeeded(**found);
-                    self->_pendingCreate.settled(ending);
-                    self->_save->setEnabled(true);
-                });
-            return;
-        }
         self->_save->setEnabled(true);
-        if (status.unknown())
-            ViewUtil::showInfoBar(self, WriteOutcome::stillUnknownMessage(), {}, InfoBarSeverity::warning);
-        else
-            ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
+        if (!CustomerWidgets::saved(self, written.ending))
+            return; // the form stays as typed
+        if (written.value)
+            emit self->saved(*written.value);
+        // Found in the register read again (no customer then): the screens
+        // that show it read it again.
+        self->_finish(written.value);
     };
-    if (_pendingCreate.unsettled() && !_controller->isUpdate()) {
-        // The last try may have registered the customer: look before
-        // sending again, so a second press never makes a twin.
-        _save->setEnabled(false);
-        auto found = std::make_shared<std::optional<Customer>>();
-        _pendingCreate.press(
-            this,
-            [self, found](const WriteOutcome::Answer &answer) {
-                self->_controller->findCreated([found, answer](bool readOk, const std::optional<Customer> &customer) {
-                    *found = customer;
-                    answer(readOk, customer.has_value());
-                });
-            },
-            [self, answered] {
-                if (!self->_controller->createCustomer(answered))
-                    self->_save->setEnabled(true);
-            },
-            [found, answered] {
-                Result<Customer> registered;
-                registered.code = QStringLiteral("0000");
-                registered.data = **found;
-                answered(registered, CallStatus::done());
-            },
-            [self] { self->_save->setEnabled(true); });
-        return;
-    }
-    const bool sent = _controller->isUpdate() ? _controller->updateCustomer(answered) : _controller->createCustomer(answered);
-    if (sent)
-        _save->setEnabled(false);
+    _save->setEnabled(false);
+    if (_controller->isUpdate())
+        _controller->updateCustomer(answered);
+    else
+        _controller->createCustomer(answered);
 }
 
 void CustomerEditDialog::_finish(const std::optional<Customer> &customer)

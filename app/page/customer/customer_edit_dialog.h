@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/customer.h"
-#include "service/write_outcome.h"
 #include "widget/flyout/flyout.h"
 
 #include <QMap>
@@ -76,9 +75,6 @@ private:
     QPointer<Flyout> _tagMenu;
     QPushButton *_save = nullptr;
     bool _nameTyped = false;
-    // A create whose outcome could not be settled (its fresh read failed
-    // too): the next "保存" looks for the customer before it sends again.
-    WriteOutcome::PendingCreate _pendingCreate;
     // The part of each row that a refresh sets, by its refresh group.
     QMap<QString, QWidget *> _rows;
 };

@@ -186,8 +186,6 @@ void CustomerMergeDialog::_sync()
         _box->setText(_controller->text());
     _length->setText(_typed ? CustomerMergeController::lengthMessage(_controller->text()) : QString());
     _length->setVisible(!_length->text().isEmpty());
-    // No second merge while one is on its way or being read again.
-    _ok->setEnabled(!_controller->isMerging());
     _list->clear();
     for (const Customer &candidate : _controller->suggestions()) {
         auto *item = new QListWidgetItem(CustomerMergeController::buildLabelStr(candidate), _list);
@@ -237,20 +235,12 @@ void CustomerMergeDialog::confirm()
     options.callback = [self] {
         if (!self || !self->_controller)
             return;
-        if (self->_controller->isMerging())
-            return;
-        const bool sent = self->_controller->merge([self](const Result<bool> &result, const CallStatus &status,
-                                                          const std::optional<Customer> &mainCustomer) {
-            if (!self)
-                return;
-            if (!mainCustomer) {
-                // An unknown outcome has told its own bars; the choice stays.
-                if (!status.needsReread())
-                    ViewUtil::showInfoBar(self, QStringLiteral("失败"), result.message);
-                return;
-            }
+        const bool sent = self->_controller->merge([self](WriteEnding ending, const std::optional<Customer> &mainCustomer) {
+            if (!self || !mainCustomer)
+                return; // the write has told it; the choice stays
             self->_merged = mainCustomer;
-            ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
+            if (ending == WriteEnding::Done)
+                ViewUtil::showInfoBar(self, QStringLiteral("成功"), {}, InfoBarSeverity::success);
             const QString tag = self->_stateTag;
             if (OverlayHost *host = OverlayHost::of(self))
                 host->closeDialog(self, true);

@@ -326,7 +326,7 @@ void CustomerPane::openVisitors()
             CustomerSourceCustomerDialog::open(self);
     };
     if (_summary && _summary->summary().newUnenterCount > 0)
-        _summary->clearNewUnenter([open](std::optional<bool>) { open(); });
+        _summary->clearNewUnenter([open](WriteEnding) { open(); });
     else
         open();
 }

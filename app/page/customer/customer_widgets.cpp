@@ -1,5 +1,7 @@
 #include "page/customer/customer_widgets.h"
 
+#include "widget/view_util.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +73,13 @@ QHBoxLayout *CustomerWidgets::dialogButtons(const QString &confirmText, QWidget 
     }
     row->addStretch();
     return row;
+}
+
+bool CustomerWidgets::saved(QWidget *dialog, WriteEnding ending, const QString &okText)
+{
+    if (ending == WriteEnding::Done)
+        ViewUtil::showInfoBar(dialog, okText, {}, InfoBarSeverity::success);
+    return carriedOut(ending);
 }
 
 } // namespace vantrel

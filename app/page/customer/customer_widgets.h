@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/write.h"
 #include "widget/theme.h"
 
 #include <QColor>
@@ -32,6 +33,10 @@ public:
     // "取消" and the accent button, centred under a dialog's form.
     static QHBoxLayout *dialogButtons(const QString &confirmText, QWidget *parent, QPushButton **cancel,
                                       QPushButton **confirm);
+    // A dialog's write has ended: `okText` on the dialog when the backend
+    // answered that it did it (every other ending the write has told);
+    // true when the backend holds it, so the dialog may close.
+    static bool saved(QWidget *dialog, WriteEnding ending, const QString &okText = QStringLiteral("成功"));
 };
 
 } // namespace vantrel

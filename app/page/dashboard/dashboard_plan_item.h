@@ -54,9 +54,9 @@ public:
     void chooseStatus(int status) { _actions.chooseStatus(status); }
     void choosePayStatus(int status) { _actions.choosePayStatus(status); }
     void deletePlan() { _actions.deletePlan(); }
-    // Asks the backend; `done` gets whether it accepted.
-    void changeStatus(int status, std::function<void(bool)> done = {}) { _actions.changeStatus(status, std::move(done)); }
-    void changePayStatus(int status, std::function<void(bool)> done = {}) { _actions.changePayStatus(status, std::move(done)); }
+    // Asks the backend; `done` gets how the write ended.
+    void changeStatus(int status, std::function<void(WriteEnding)> done = {}) { _actions.changeStatus(status, std::move(done)); }
+    void changePayStatus(int status, std::function<void(WriteEnding)> done = {}) { _actions.changePayStatus(status, std::move(done)); }
 
     void openMenuAt(const QPoint &windowPoint);
     QPointer<Flyout> menuFlyout() const { return _flyout; }

@@ -123,12 +123,12 @@ void PlanActions::choosePayStatus(int status) const
     changePayStatus(status);
 }
 
-void PlanActions::changeStatus(int status, std::function<void(bool)> done) const
+void PlanActions::changeStatus(int status, std::function<void(WriteEnding)> done) const
 {
     _writes.changeStatus(_plan.id, false, status, std::move(done));
 }
 
-void PlanActions::changePayStatus(int status, std::function<void(bool)> done) const
+void PlanActions::changePayStatus(int status, std::function<void(WriteEnding)> done) const
 {
     _writes.changeStatus(_plan.id, true, status, std::move(done));
 }
@@ -152,8 +152,8 @@ void PlanActions::_shotDialog() const
         // Creating the project needs its own right: asked before the state moves.
         if (!copy._writes.mayCreateProject())
             return copy._refuse(MainController::noRightText());
-        copy.changeStatus(1, [copy, card](bool ok) {
-            if (ok && card)
+        copy.changeStatus(1, [copy, card](WriteEnding ending) {
+            if (carriedOut(ending) && card)
                 copy.createProject();
         });
     };

@@ -55,8 +55,8 @@ public:
     void chooseStatus(int status) const;
     void choosePayStatus(int status) const;
     void deletePlan() const;
-    void changeStatus(int status, std::function<void(bool)> done = {}) const;
-    void changePayStatus(int status, std::function<void(bool)> done = {}) const;
+    void changeStatus(int status, std::function<void(WriteEnding)> done = {}) const;
+    void changePayStatus(int status, std::function<void(WriteEnding)> done = {}) const;
     // "项目：": reads the bound project and opens its page.
     void openProject() const;
     // "+ 创建选片项目" (and the second half of "确定，并创建项目").

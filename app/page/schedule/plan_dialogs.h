@@ -3,7 +3,6 @@
 #include "calendar/model/date_model.h"
 #include "controller/schedule/plan_edit_controller.h"
 #include "model/plan.h"
-#include "service/write_outcome.h"
 #include "widget/dialog_handle.h"
 
 #include <QPointer>
@@ -91,8 +90,6 @@ public:
     void pickCustomer();
 
 private:
-    // A create whose outcome stayed unknown: the next 保存 looks first.
-    WriteOutcome::PendingCreate _pendingCreate;
     void _build();
     // The parts of the form, top to bottom.
     void _buildNames(QVBoxLayout *form);

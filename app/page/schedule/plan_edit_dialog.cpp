@@ -6,7 +6,6 @@
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "page/schedule/plan_pickers.h"
-#include "service/write_outcome.h"
 #include "utils/common_util.h"
 #include "widget/dropped_chars.h"
 #include "widget/clear_layout.h"
@@ -537,62 +536,24 @@ bool PlanEditDialog::_validate()
 
 void PlanEditDialog::save()
 {
-    if (_controller->isSaving() || !_validate())
+    if (!_validate())
         return;
     QString error;
     if (!_controller->body(_name->text(), _mobile->text(), &error))
         return void(ViewUtil::showGlobalInfoBar(error));
+    // The write waits behind the loading dialog, lives on when this dialog
+    // closes and has the schedule read its plans again; a plan whose save
+    // was not answered is looked for before a second press sends it.
     QPointer<PlanEditDialog> self(this);
-    const QString name = _name->text();
-    const QString mobile = _mobile->text();
-    const auto saved = [self] {
-        bus().emitEvent(Events::planUpdated);
+    _controller->save(_name->text(), _mobile->text(), [self](WriteEnding ending) {
+        // Otherwise the dialog stays as typed; the write has told why.
+        if (!self || !carriedOut(ending))
+            return;
+        if (ending == WriteEnding::Done)
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
         if (CommonDialog *frame = planDlgFrameOf(self))
             frame->close();
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-    };
-    const auto look = [self, name, mobile](const WriteOutcome::Answer &answer) {
-        if (!self)
-            return answer(false, false);
-        self->_controller->findSaved(name, mobile, answer);
-    };
-    const auto send = [self, name, mobile, saved, look] {
-        if (!self)
-            return;
-        const DialogHandle loading = ViewUtil::showLoadingDialog(self);
-        self->_controller->save(name, mobile, [self, loading, saved, look](bool ok, const CallStatus &status) {
-            if (self)
-                ViewUtil::hideLoadingDialog(loading);
-            if (!self)
-                return;
-            if (ok)
-                return saved();
-            if (!status.needsReread())
-                return; // the bar has told why; the dialog stays as typed
-            if (self->_controller->isEdit()) {
-                // An update sent again changes nothing twice: the schedule reads
-                // again, the dialog stays as typed.
-                bus().emitEvent(Events::planUpdated);
-                return;
-            }
-            // A create of unknown outcome: the plan is looked for; found, the
-            // dialog ends as saved; else it stays as typed, and says why.
-            WriteOutcome::settleCreate(status, self, look, [self, saved](WriteOutcome::Created ending) {
-                if (!self)
-                    return;
-                self->_pendingCreate.settled(ending);
-                if (ending == WriteOutcome::Created::Found)
-                    saved();
-            });
-        });
-    };
-    if (_controller->isEdit()) {
-        send();
-        return;
-    }
-    // After a create whose outcome could not be settled, the plan is looked
-    // for before it is sent again.
-    _pendingCreate.press(this, look, send, saved);
+    });
 }
 
 void PlanEditDialog::chooseSlot(int index)

@@ -115,7 +115,7 @@ void ReservationDetailDialog::_close()
 void ReservationDetailDialog::accept()
 {
     QPointer<ReservationDetailDialog> self(this);
-    ReservationHandling::accept(this, _reservation, false, [self] {
+    ReservationHandling::accept(this, _reservation, [self] {
         if (self)
             self->_close();
     }, [] { return ViewUtil::globalContext(); });
@@ -124,7 +124,7 @@ void ReservationDetailDialog::accept()
 void ReservationDetailDialog::reject()
 {
     QPointer<ReservationDetailDialog> self(this);
-    ReservationHandling::reject(this, _reservation, false, [self] {
+    ReservationHandling::reject(this, _reservation, [self] {
         if (self)
             self->_close();
     });

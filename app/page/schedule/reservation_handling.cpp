@@ -41,28 +41,27 @@ QString ReservationHandling::copyText(const Reservation &r)
         .join(QLatin1Char('\n'));
 }
 
-void ReservationHandling::send(qint64 id, qint64 status, bool loading, std::function<QWidget *()> editorContext,
+void ReservationHandling::send(qint64 id, qint64 status, std::function<QWidget *()> editorContext,
                                std::function<void(bool)> done)
 {
     if (ReservationWrites::isBusy(id))
         return;
-    const DialogHandle shown = loading ? ViewUtil::showLoading() : DialogHandle{};
-    ReservationWrites::handle(id, status, [id, status, shown, editorContext, done](bool ok, const CallStatus &) {
-        ViewUtil::hideLoading(shown);
-        if (!ok) {
-            // Refused, or of unknown outcome: the lists have read the row
-            // again (ReservationWrites) where the backend may have done it.
+    ReservationWrites::handle(id, status, [id, status, editorContext, done](WriteEnding ending) {
+        const auto finish = [status, ending, done] {
+            // The success text only for an answer that said so; a settled
+            // one has been told by the write.
+            if (ending == WriteEnding::Done)
+                ViewUtil::showGlobalInfoBar(status == 1 ? QStringLiteral("已接受") : QStringLiteral("已拒绝"), {},
+                                            InfoBarSeverity::success);
+            if (done)
+                done(true);
+        };
+        if (!carriedOut(ending)) {
+            // The write has told it, and the lists read the booking again.
             if (done)
                 done(false);
             return;
         }
-        const auto finish = [id, status, done] {
-            bus().emitEvent(Events::reservationHandled, id);
-            ViewUtil::showGlobalInfoBar(status == 1 ? QStringLiteral("已接受") : QStringLiteral("已拒绝"), {},
-                                        InfoBarSeverity::success);
-            if (done)
-                done(true);
-        };
         QWidget *where = status == 1 && editorContext && planAllowed(PermissionKeys::managePlan) ? editorContext() : nullptr;
         if (!where)
             return finish();
@@ -73,16 +72,18 @@ void ReservationHandling::send(qint64 id, qint64 status, bool loading, std::func
             return finish();
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection = QObject::connect(editor.host, &OverlayHost::closed, editor.host,
-                                       [editor, connection, finish](int handle, const QVariant &) {
+                                       [id, editor, connection, finish](int handle, const QVariant &) {
             if (handle != editor.id)
                 return;
             QObject::disconnect(*connection);
+            // The plan made from it shows on the booking.
+            bus().emitEvent(Events::reservationHandled, id);
             finish();
         });
     });
 }
 
-void ReservationHandling::accept(QWidget *context, const Reservation &reservation, bool loading,
+void ReservationHandling::accept(QWidget *context, const Reservation &reservation,
                                  std::function<void()> confirmed, std::function<QWidget *()> editorContext,
                                  std::function<void(bool)> done)
 {
@@ -94,15 +95,15 @@ void ReservationHandling::accept(QWidget *context, const Reservation &reservatio
     options.content = QStringLiteral("你是否确定接受该预约");
     options.confirmText = planAllowed(PermissionKeys::managePlan) ? QStringLiteral("确定并创建计划") : QStringLiteral("确定");
     const qint64 id = reservation.id;
-    options.callback = [id, loading, confirmed, editorContext, done] {
-        send(id, 1, loading, editorContext, done);
+    options.callback = [id, confirmed, editorContext, done] {
+        send(id, 1, editorContext, done);
         if (confirmed)
             confirmed();
     };
     ViewUtil::showConfirmDialog(context, QStringLiteral("确定接受该预约吗？"), std::move(options));
 }
 
-void ReservationHandling::reject(QWidget *context, const Reservation &reservation, bool loading,
+void ReservationHandling::reject(QWidget *context, const Reservation &reservation,
                                  std::function<void()> confirmed, std::function<void(bool)> done)
 {
     if (!planAllowed(PermissionKeys::viewReservation))
@@ -113,8 +114,8 @@ void ReservationHandling::reject(QWidget *context, const Reservation &reservatio
     ConfirmDialogOptions options;
     options.content = content;
     const qint64 id = reservation.id;
-    options.callback = [id, loading, confirmed, done] {
-        send(id, 2, loading, {}, done);
+    options.callback = [id, confirmed, done] {
+        send(id, 2, {}, done);
         if (confirmed)
             confirmed();
     };

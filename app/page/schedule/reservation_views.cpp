@@ -256,7 +256,7 @@ void ReservationListView::accept(const Reservation &reservation)
         if (self)
             self->_rebuild();
     };
-    ReservationHandling::accept(this, reservation, true, redraw, [self]() -> QWidget * {
+    ReservationHandling::accept(this, reservation, redraw, [self]() -> QWidget * {
         return self && self->isVisible() ? self.data() : nullptr;
     }, [redraw](bool) { redraw(); });
 }
@@ -264,7 +264,7 @@ void ReservationListView::accept(const Reservation &reservation)
 void ReservationListView::reject(const Reservation &reservation)
 {
     QPointer<ReservationListView> self(this);
-    ReservationHandling::reject(this, reservation, true, [self] {
+    ReservationHandling::reject(this, reservation, [self] {
         if (self)
             self->_rebuild();
     }, [self](bool ok) {

@@ -36,15 +36,16 @@ public:
     // The confirmations as they read: title and content.
     static std::pair<QString, QString> rejectQuestion(qint64 payStatus);
     // Confirms, then handles. `confirmed` runs once the request is on its
-    // way (the detail closes itself, a list disables the buttons); `loading` shows the global loading meanwhile;
-    // `editorContext` returns where the plan editor opens, none for no
-    // editor. `done` gets whether it was handled.
-    static void accept(QWidget *context, const Reservation &reservation, bool loading, std::function<void()> confirmed,
+    // way (the detail closes itself, a list disables the buttons); the
+    // write waits behind the loading dialog meanwhile. `editorContext`
+    // returns where the plan editor opens, none for no editor. `done` gets
+    // whether the backend holds it handled.
+    static void accept(QWidget *context, const Reservation &reservation, std::function<void()> confirmed,
                        std::function<QWidget *()> editorContext, std::function<void(bool)> done = {});
-    static void reject(QWidget *context, const Reservation &reservation, bool loading, std::function<void()> confirmed,
+    static void reject(QWidget *context, const Reservation &reservation, std::function<void()> confirmed,
                        std::function<void(bool)> done = {});
     // Sends the handle once and runs the success steps.
-    static void send(qint64 id, qint64 status, bool loading, std::function<QWidget *()> editorContext,
+    static void send(qint64 id, qint64 status, std::function<QWidget *()> editorContext,
                      std::function<void(bool)> done);
     // The clipboard text of a booking: 客户姓名, 联系电话, 套系, 服务时间, 备注.
     static QString copyText(const Reservation &reservation);

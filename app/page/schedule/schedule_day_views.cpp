@@ -114,8 +114,8 @@ QList<MenuFlyoutItem> ScheduleDayActions::menuItems(const DateModel &day) const
                                        if (!controller)
                                            return;
                                        // No right is asked: the backend decides.
-                                       controller->setDayOpen(day, !open, [](bool ok) {
-                                           if (ok)
+                                       controller->setDayOpen(day, !open, [](WriteEnding ending) {
+                                           if (ending == WriteEnding::Done)
                                                ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {},
                                                                            InfoBarSeverity::success);
                                        });
@@ -135,8 +135,8 @@ QList<MenuFlyoutItem> ScheduleDayActions::menuItems(const DateModel &day) const
     if (own)
         items << MenuFlyoutItem::entry(QStringLiteral("删除本日设置（跟随全局）"), [controller, day] {
             if (controller)
-                controller->deleteSettingByDay(day, [](bool ok) {
-                    if (ok)
+                controller->deleteSettingByDay(day, [](WriteEnding ending) {
+                    if (ending == WriteEnding::Done)
                         ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
                 });
         });

@@ -141,31 +141,29 @@ DialogHandle setShow(QWidget *context, QWidget *body, const QString &title, int 
     return ViewUtil::showMyDialog(context, dialog);
 }
 
-// The save both dialogs share: the loading dialog over the dialog, then
-// close with "已保存" on success; a refusal or a save that did not arrive
-// keeps the edits.
-void setFinishSave(QPointer<QWidget> self, const DialogHandle &loading, bool saved)
+// The save both dialogs share: the write waits behind the loading dialog;
+// the dialog closes once the backend holds the save ("已保存" for an answer
+// that said so); a refusal or a save that did not arrive, or whose outcome
+// is still unknown, keeps the edits.
+void setFinishSave(QPointer<QWidget> self, WriteEnding ending)
 {
-    if (self)
-        ViewUtil::hideLoadingDialog(loading);
-    if (!saved || !self)
+    if (!self || !carriedOut(ending))
         return;
+    if (ending == WriteEnding::Done)
+        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
     if (CommonDialog *frame = setFrameOf(self))
         frame->close();
-    ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
 }
 
-// Sends through the writes behind the loading dialog; without the right,
-// "抱歉：" and the sentence on the dialog, and nothing is sent.
+// Sends through the writes; without the right, "抱歉：" and the sentence on
+// the dialog, and nothing is sent.
 void setSend(QWidget *dialog, const std::function<bool(const ScheduleSettingWrites &, ScheduleSettingWrites::Saved)> &send)
 {
     const ScheduleSettingWrites writes(dialog, planAllowed);
     if (!writes.maySave())
         return void(ViewUtil::showInfoBar(dialog, QStringLiteral("抱歉："), MainController::noRightText()));
-    const DialogHandle loading = ViewUtil::showLoadingDialog(dialog);
     QPointer<QWidget> self(dialog);
-    if (!send(writes, [self, loading](bool saved, const CallStatus &) { setFinishSave(self, loading, saved); }))
-        setFinishSave(self, loading, false);
+    send(writes, [self](WriteEnding ending) { setFinishSave(self, ending); });
 }
 
 } // namespace
@@ -617,7 +615,7 @@ void ScheduleDaySettingDialog::save()
     QPointer<QWidget> self(this);
     // An unchanged day creates no override.
     if (_original && ScheduleRules::sameDay(*_setting, *_original))
-        return setFinishSave(self, {}, true);
+        return setFinishSave(self, WriteEnding::Done);
     const ScheduleDay typed = *_setting;
     setSend(this, [typed](const ScheduleSettingWrites &writes, ScheduleSettingWrites::Saved done) {
         return writes.saveDay(typed, std::move(done));
