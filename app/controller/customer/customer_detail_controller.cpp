@@ -206,13 +206,21 @@ void CustomerDetailController::_customerUpdated(const QVariant &argument)
 {
     bool numeric = false;
     const qint64 id = argument.toLongLong(&numeric);
-    if (argument.isValid() && numeric && id > 0 && id != _srcCustomer.id.value_or(0))
+    if (!_srcCustomer.id || (argument.isValid() && numeric && id > 0 && id != *_srcCustomer.id))
         return;
-    _consumeOffset = 0;
-    loadCustomerDetail();
-    if (maySeePlans())
-        loadPlanCount();
-    loadConsumeList();
+    // The customer first: one deleted or merged meanwhile has no lists to
+    // read (its page is closing).
+    const quint64 generation = ++_detailGeneration;
+    CustomerService().getDetail(*_srcCustomer.id, this,
+                                [this, generation](std::optional<Customer> customer, const CallStatus &status) {
+                                    if (generation != _detailGeneration || !status.ok() || !customer)
+                                        return;
+                                    replaceCustomer(*customer);
+                                    _consumeOffset = 0;
+                                    if (maySeePlans())
+                                        loadPlanCount();
+                                    loadConsumeList();
+                                });
 }
 
 void CustomerDetailController::insertConsumeRecordIntoList(const CustomerConsumeRecord &record)

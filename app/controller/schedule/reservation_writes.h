@@ -11,8 +11,7 @@ namespace vantrel {
 // The handling of a booking (accept 1, reject 2): one write per booking in
 // flight, answered whatever became of the screen that asked. The write
 // itself tells its failures and has every list read the booking again
-// ("reservationHandled"); a handling the user stopped waiting for keeps the
-// booking busy until its request has ended.
+// ("reservationHandled") once its request has ended.
 class ReservationWrites
 {
 public:
