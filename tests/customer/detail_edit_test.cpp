@@ -1125,8 +1125,9 @@ TEST_F(DetailEdit, AnEditWhoseAnswerWasLostShowsTheNewPhoneInTheRegister)
     ASSERT_TRUE(waitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) << "found as saved: it closes";
     ASSERT_TRUE(waitFor([&] { return rowText(*target.id).contains(phone); }, 20000)) << rowText(*target.id).toStdString();
     EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
-    if (target.mobileNum && !target.mobileNum->isEmpty())
+    if (target.mobileNum && !target.mobileNum->isEmpty()) {
         EXPECT_FALSE(rowText(*target.id).contains(*target.mobileNum));
+    }
     EXPECT_EQ(countRows(QStringLiteral("customers"), QStringLiteral("id = ? AND mobile_num = ?"), {*target.id, phone}), 1);
 }
 
