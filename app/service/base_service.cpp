@@ -441,10 +441,10 @@ void BaseService::write(const Write &write, const Json &params, QObject *context
 
 void BaseService::sendWrite(const Write &write, const Json &params, SharedAnswerCallback done)
 {
-    // A declared write is sent once: one that may have reached the backend is
-    // settled by a read, never by a second send, whatever its verb.
+    // A POST that may have reached the backend is never sent again; a DELETE
+    // has the base's one repeat after a time-out, and its declaration names
+    // the refusal of a repeat that finds the record gone ("…不存在").
     Options options;
-    options.isRetry = true;
     if (write.json())
         options.contentType = QString::fromLatin1(kJsonContentType);
     startCall(write.verb() == Write::Verb::Delete ? Verb::Delete : Verb::Post, write.path(), params, options,

@@ -177,8 +177,9 @@ TEST_F(WriteOnceTest, HttpBaseEndsALostWriteAsATimeOutOfThatAttempt)
     for (const char *path : {"/t/once", "/t/once-json"})
         standIn().routes().addPublic(RouteVerb::PostWrite, path, [](const RouteRequest &) { return RouteReply::success(); });
     standIn().routes().addPublic(RouteVerb::DeleteWrite, "/t/once", [](const RouteRequest &) { return RouteReply::success(); });
-    // A declared write that went out is never sent again by the client,
-    // whatever its verb: its outcome is unknown, and a read tells.
+    // A declared POST that went out is never sent again by the client; a
+    // DELETE has the base's one repeat. Either way its outcome is unknown,
+    // and a read tells.
     for (const Write *write : {&kOnceFormPost, &kOnceJsonPost, &kOnceDelete}) {
         SCOPED_TRACE(write->path().toStdString() + (write->verb() == Write::Verb::Delete ? " DELETE" : " POST"));
         requestLog().clear();
@@ -190,7 +191,7 @@ TEST_F(WriteOnceTest, HttpBaseEndsALostWriteAsATimeOutOfThatAttempt)
         ASSERT_TRUE(waitFor([&] { return written.has_value(); }, 10000));
         EXPECT_EQ(written->ending, WriteEnding::StillUnknown) << "the write went out: it may have been carried out";
         EXPECT_EQ(written->status.outcome, CallOutcome::Unknown);
-        EXPECT_EQ(requestLog().forPath(write->path()).size(), 1);
+        EXPECT_EQ(requestLog().forPath(write->path()).size(), write->verb() == Write::Verb::Delete ? 2 : 1);
     }
 }
 
