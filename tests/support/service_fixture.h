@@ -17,6 +17,7 @@
 #include "platform/key_value_store.h"
 #include "support/memory_credential_store.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QByteArray>
 #include <QList>
@@ -75,6 +76,16 @@ protected:
               }));
         EXPECT_TRUE(waitFor([&out] { return out.arrived; }, timeoutMs)) << "the call was never answered";
         return out;
+    }
+
+    // Starts one declared write with a context of the fixture and waits for
+    // its ending.
+    template <class V = NoData, class Start> Written<V> written(Start start, int timeoutMs = 10000)
+    {
+        std::optional<Written<V>> out;
+        start(_context.get(), WriteDone<V>([&out](const Written<V> &w) { out = w; }));
+        EXPECT_TRUE(waitFor([&out] { return out.has_value(); }, timeoutMs)) << "the write never ended";
+        return out.value_or(Written<V>{});
     }
 
     // One row of a contract table: a call of one service method and what

@@ -160,6 +160,7 @@ signals:
 
 private:
     struct Prepared;
+    struct Registered;
 
     void _refreshViews();
     void _uploadItem(const UploadItemPtr &item);
@@ -172,7 +173,7 @@ private:
     void _onPutStatus(const UploadItemPtr &item, const QnPutController *controller,
                       const std::shared_ptr<Prepared> &prepared, StorageStatus status);
     void _notifyToService(const UploadItemPtr &item, const Prepared &prepared);
-    void _registered(const UploadItemPtr &item, const QString &code, const QString &message, const QVariant &record);
+    void _registered(const UploadItemPtr &item, const Registered &registered);
     void _fail(const UploadItemPtr &item, const QString &message);
     void _noteNotAdded(const UploadItemPtr &item, const QString &why);
     // The queue has closed, or the user removed the item.

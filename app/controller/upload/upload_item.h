@@ -53,6 +53,9 @@ struct UploadItem
     std::optional<QString> key;        // object key of the put
     std::shared_ptr<QnPutController> controller; // the running put
     int batch = 0;                     // the queue's batch on its record; 0 when not recorded
+    // Its registration went out and no answer nor read since told whether
+    // the backend holds it: found later, it was this item's own.
+    bool registrationUnknown = false;
 
     // wait excluded: the states that take a slot of the queue.
     bool isActive() const;
