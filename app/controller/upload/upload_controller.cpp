@@ -189,7 +189,7 @@ void UploadController::onInit()
     if (const QString account = recordAccount(); !account.isEmpty()) {
         _recordPath = UploadRecord::pathFor(account);
         UploadRecord::Read read = UploadRecord::read(_recordPath);
-        _earlier = std::move(read.batches);
+        _earlier = UploadRecord::merged(read.batches);
         _recordDamaged = read.damaged;
         _damagedRecord = read.keptAside;
     }
@@ -306,6 +306,7 @@ void UploadController::retryItem(const UploadItemPtr &item)
     if (_closed || !item)
         return;
     item->status = UploadStatus::wait;
+    item->resumable = true;
     item->key.reset();
     item->controller.reset();
     _refreshViews();
@@ -320,6 +321,7 @@ void UploadController::retryAll()
         if (item->status != UploadStatus::error)
             continue;
         item->status = UploadStatus::wait;
+        item->resumable = true;
         item->key.reset();
         item->controller.reset();
     }
@@ -634,6 +636,8 @@ void UploadController::_prepared(const UploadItemPtr &item, const std::optional<
     // Why the file is not sent, in the user's words: "无法识别的图片",
     // "图片已损坏", "文件不存在" and the like.
     if (!file) {
+        item->resumable = false;
+        _scheduleRecord();
         _fail(item, FileFailures::text(failure == FileFailure::none ? FileFailure::notAPicture : failure));
         return;
     }
@@ -786,7 +790,7 @@ QList<UnfinishedBatch> UploadController::_unfinishedNow() const
     QList<UnfinishedBatch> batches;
     QList<int> ids;
     for (const UploadItemPtr &item : _uploadItems) {
-        if (item->batch == 0 || item->status == UploadStatus::success
+        if (item->batch == 0 || item->status == UploadStatus::success || !item->resumable
             || (!_closed && item->status == UploadStatus::cancel))
             continue;
         qsizetype at = ids.indexOf(item->batch);
@@ -811,7 +815,14 @@ void UploadController::_writeRecord()
 {
     if (_recordPath.isEmpty())
         return;
-    const FileFailure failure = UploadRecord::write(_recordPath, _earlier + _unfinishedNow());
+    // A photo of an earlier batch that this queue holds (done, refused as
+    // broken, or still to go) is this queue's; each photo is recorded once.
+    QSet<QString> held;
+    for (const UploadItemPtr &item : std::as_const(_uploadItems))
+        if (item->batch != 0)
+            held.insert(UploadRecord::fileKey(item->type, item->target.id, item->name));
+    _earlier = UploadRecord::without(_earlier, held);
+    const FileFailure failure = UploadRecord::write(_recordPath, UploadRecord::merged(_earlier + _unfinishedNow()));
     if (failure == FileFailure::none) {
         _recordFailureTold = false;
         return;

@@ -41,7 +41,10 @@ struct ImageFile;
 // before a put) that has photos still to go: a batch cut short by the
 // queue's end, or by the application's, stays on the record, and the next
 // queue of the same account offers it again (unfinished()). A batch whose
-// photos are all done, or removed by the user, leaves the record.
+// photos are all done, or removed by the user, leaves the record; so does a
+// file refused as no photo or a broken one (sending it again cannot help).
+// A photo is recorded once, in the last batch that holds it: handed over
+// again, or done meanwhile, it leaves the earlier batch.
 class UploadController : public Controller
 {
     Q_OBJECT
