@@ -87,6 +87,18 @@ struct Events
     // representative works (after every attempt, no argument).
     static constexpr EventName hotCombosUpdated{"hotCombosUpdated"};
     static constexpr EventName representativeWorkUpdated{"representativeWorkUpdated"};
+    // A project's photos changed: marked, picked, remarked, removed, or
+    // copied in from the trailers (argument: the project's id). Its photo
+    // tabs read them again, keeping the selection of those still there.
+    static constexpr EventName projectPhotosUpdated{"projectPhotosUpdated"};
+    // A project's draft folders changed (argument: the project's id).
+    static constexpr EventName draftFoldersUpdated{"draftFoldersUpdated"};
+    // The studio's project tags ("栏目") changed: one was made, renamed,
+    // moved or deleted. The tag lists read them again.
+    static constexpr EventName projectTagsUpdated{"projectTagsUpdated"};
+    // The tags filed on a project or a group project changed: the tag bars,
+    // the tags' counts and the lists filtered by a tag read again.
+    static constexpr EventName projectTagMapUpdated{"projectTagMapUpdated"};
 };
 
 } // namespace vantrel

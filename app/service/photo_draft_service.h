@@ -39,27 +39,31 @@ public:
     // draft already stored.
     void preCreate(qint64 pid, const QString &name, const DraftPlacement &placement, QObject *context,
                    Done<Result<Json>> done) const;
-    // Creates a record: not repeated after a time-out.
+    // Registers an uploaded draft. It answers for its file name in the
+    // project: sent again while its outcome is unknown (the upload's "重试",
+    // under a new key), it is looked for first.
     void create(const PhotoRegistration &photo, const DraftPlacement &placement, QObject *context,
-                Done<Result<PhotoDraft>> done) const;
+                WriteDone<PhotoDraft> done) const;
 
-    void lock(qint64 pid, const QString &ids, QObject *context, Done<bool> done) const;
-    void unLock(qint64 pid, const QString &ids, QObject *context, Done<bool> done) const;
-    void recommend(qint64 pid, const QString &ids, QObject *context, Done<bool> done) const;
-    void unRecommend(qint64 pid, const QString &ids, QObject *context, Done<bool> done) const;
-    // Recommends the drafts of these star ratings; when there are none, a
-    // warning bar "没有可推荐的照片" and false.
-    void fastRecommend(qint64 pid, const QString &stars, QObject *context, Done<bool> done) const;
-    // Sends the draft's project, id and (already changed) pick state.
-    void check(const PhotoDraft &draft, QObject *context, Done<bool> done) const;
-    // Picks every draft; when there is none to pick, a warning bar
-    // "没有可勾选的照片" and false.
-    void checkAll(qint64 pid, QObject *context, Done<bool> done) const;
+    // The marks and removals are declared writes: each announces that the
+    // project's photos (and its counts) changed, whatever its ending.
+    void lock(qint64 pid, const QString &ids, QObject *context, WriteDone<> done) const;
+    void unLock(qint64 pid, const QString &ids, QObject *context, WriteDone<> done) const;
+    void recommend(qint64 pid, const QString &ids, QObject *context, WriteDone<> done) const;
+    void unRecommend(qint64 pid, const QString &ids, QObject *context, WriteDone<> done) const;
+    // Recommends the drafts of these star ratings; the value false says
+    // there was none to recommend.
+    void fastRecommend(qint64 pid, const QString &stars, QObject *context, WriteDone<bool> done) const;
+    // Sends the draft's project, id and (already changed) pick state; the
+    // tick is shown before the answer.
+    void check(const PhotoDraft &draft, QObject *context, WriteDone<> done) const;
+    // Picks every draft; the value false says there was none to pick.
+    void checkAll(qint64 pid, QObject *context, WriteDone<bool> done) const;
     void remarkAndTag(const PhotoDraft &draft, const QString &tags, const QString &remark, QObject *context,
-                      Done<bool> done) const;
-    // The whole answer, as for finals and trailers.
-    void remove(qint64 pid, const QString &ids, QObject *context, Done<Result<bool>> done) const;
-    void fastRemove(qint64 pid, const QString &stars, QObject *context, Done<Result<bool>> done) const;
+                      WriteDone<> done) const;
+    // A refusal "0103" says which stayed (drafts the customer picked).
+    void remove(qint64 pid, const QString &ids, QObject *context, WriteDone<> done) const;
+    void fastRemove(qint64 pid, const QString &stars, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -13,8 +13,9 @@
 
 namespace vantrel {
 
-// A project's retouched photos delivered to the customer. None of the
-// calls shows a bar; the writes hand back the whole answer.
+// A project's retouched photos delivered to the customer. The check before
+// an upload shows nothing; the writes are declared in the source and go
+// through the write runner.
 class PhotoFinalService : public BaseService
 {
 public:
@@ -22,9 +23,11 @@ public:
     void getList(qint64 pid, qint64 offset, QObject *context, Done<QList<PhotoFinal>> done) const;
     // Data true asks for the upload, any other data is the final already stored.
     void preCreate(qint64 pid, const QString &name, QObject *context, Done<Result<Json>> done) const;
-    // Creates a record: not repeated after a time-out. The score is not sent.
-    void create(const PhotoRegistration &photo, QObject *context, Done<Result<PhotoFinal>> done) const;
-    void remove(qint64 pid, const QString &ids, QObject *context, Done<Result<bool>> done) const;
+    // Registers an uploaded final (the score is not sent); told by its file
+    // name in the project, so that a second send while its outcome is
+    // unknown looks first.
+    void create(const PhotoRegistration &photo, QObject *context, WriteDone<PhotoFinal> done) const;
+    void remove(qint64 pid, const QString &ids, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -11,8 +11,9 @@ namespace vantrel {
 class ProjectExtService : public BaseService
 {
 public:
-    // Moves member project oldId to the place of newId in group pgid.
-    void reorder(qint64 pgid, qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const;
+    // Moves member project oldId to the place of newId in group pgid; the
+    // members are shown moved first.
+    void reorder(qint64 pgid, qint64 oldId, qint64 newId, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

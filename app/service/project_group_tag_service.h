@@ -27,16 +27,22 @@ public:
 
     void getList(QObject *context, Done<QList<ProjectGroupTag>> done) const;
     void getListForUse(QObject *context, Done<QList<ProjectGroupTag>> done) const;
-    // Creates a record, filed at once on the target when one is given: not
-    // repeated after a time-out.
-    void create(const QString &title, const Target &target, QObject *context,
-                Done<std::optional<ProjectGroupTag>> done) const;
-    void update(qint64 id, const QString &title, QObject *context, Done<std::optional<ProjectGroupTag>> done) const;
-    void remove(qint64 id, QObject *context, Done<bool> done) const;
-    // Moves oldId to the place of newId.
-    void reorder(qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const;
-    void mapAddV2(const Target &target, const QList<qint64> &ids, QObject *context, Done<bool> done) const;
-    void removeMap(const Target &target, qint64 id, QObject *context, Done<bool> done) const;
+
+    // The writes are declared in the source and go through the write
+    // runner: every one announces what it touched (the tags, their filings).
+
+    // Creates a tag, filed at once on the target when one is given; a second
+    // send of the same title while the first one's outcome is unknown looks
+    // for it first.
+    void create(const QString &title, const Target &target, QObject *context, WriteDone<ProjectGroupTag> done) const;
+    void update(qint64 id, const QString &title, QObject *context, WriteDone<ProjectGroupTag> done) const;
+    void remove(qint64 id, QObject *context, WriteDone<> done) const;
+    // Moves oldId to the place of newId; the rows show the move first.
+    void reorder(qint64 oldId, qint64 newId, QObject *context, WriteDone<> done) const;
+    // Files the target under the tags, or takes it off one; the chips show
+    // the change first.
+    void mapAddV2(const Target &target, const QList<qint64> &ids, QObject *context, WriteDone<> done) const;
+    void removeMap(const Target &target, qint64 id, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -359,7 +359,8 @@ TEST_F(DashboardControllerTest, CreationNeedsManageProjectAndAnnouncesWhatItMade
     };
     for (const Case &c : QList<Case>{{1, "/project/create", {"projectCreated"}},
                                      {3, "/project/create", {"projectCreated"}},
-                                     {2, "/project/group/create", {"projectGroupCreated"}}}) {
+                                     // A declared create announces all it may touch.
+                                     {2, "/project/group/create", {"projectGroupCreated", "planUpdated"}}}) {
         SCOPED_TRACE(c.type);
         events.clear();
         std::optional<CreatedProject> made;

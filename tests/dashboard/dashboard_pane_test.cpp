@@ -427,14 +427,17 @@ TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
     const QList<Case> cases = {
         {"project with tags", 1, QVariantList{7, 8}, {"projectCreated", "planUpdated", "mapUpdated"}},
         {"fast project without tags", 3, QVariant(), {"projectCreated", "planUpdated"}},
-        {"group with tags", 2, QVariantList{7}, {"projectGroupCreated", "mapUpdated"}},
-        {"group without tags", 2, QVariantList{}, {"projectGroupCreated"}},
+        // A declared create announces all it may touch: the groups, the plans
+        // and the tags' filings.
+        {"group with tags", 2, QVariantList{7}, {"projectGroupCreated", "planUpdated", "mapUpdated"}},
+        {"group without tags", 2, QVariantList{}, {"projectGroupCreated", "planUpdated", "mapUpdated"}},
     };
     QStringList events;
     QList<EventBus::ListenerId> ids;
     for (EventName name : {Events::planUpdated, Events::projectCreated, Events::projectGroupCreated})
         ids << bus().on(name, [&events, name](const QVariant &) { events << name.toString(); });
     ids << bus().on(ProjectGroupTagEventType::mapUpdated, [&events](const QVariant &) { events << "mapUpdated"; });
+    ids << bus().on(Events::projectTagMapUpdated, [&events](const QVariant &) { events << "mapUpdated"; });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         events.clear();

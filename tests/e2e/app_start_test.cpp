@@ -457,9 +457,13 @@ TEST_F(AppStartTest, FailedCallsShowTheirBarOnTheShownPage)
          },
          // No screen that shows roles is open: nothing is read again.
          QString(), WriteRunner::unknownNoReadMessage(), InfoBarSeverity::warning},
-        {"a write with nothing to do", "/photo/draft/check/all", Fault::bodyCode("0000"),
-         [](QObject *context, Done<bool> done) { PhotoDraftService().checkAll(1, context, std::move(done)); },
-         QString(), QStringLiteral("没有可勾选的照片"), InfoBarSeverity::warning},
+        {"a declared write whose answer was a server error", "/photo/draft/check/all", Fault::httpStatus(503),
+         [](QObject *context, Done<bool> done) {
+             PhotoDraftService().checkAll(1, context, [done](const Written<bool> &written) {
+                 done(carriedOut(written.ending), written.status);
+             });
+         },
+         QString(), CallStatus::unknownMessage(), InfoBarSeverity::warning},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,6 +18,9 @@
 #include "support/read_failures.h"
 #include "support/service_fixture.h"
 #include "utils/file/safe_file_writer.h"
+#include "service/base_service.h"
+#include "service/write_runner.h"
+#include "widget/loading_dialog.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
@@ -31,10 +34,12 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <cerrno>
+#include <chrono>
 
 namespace vantrel::standin {
 namespace {
@@ -211,6 +216,51 @@ TEST_F(ExtractDialogFixture, GroupExtractsEveryMembersPicksAndTellsTheBackend)
     const auto status = standIn().database().scalar(
         QStringLiteral("SELECT COUNT(*) FROM projects WHERE group_id = ? AND status = 4"), {group.id});
     EXPECT_GE(status->toInt(), 1);
+}
+
+// The group's extraction tells the backend; under "lost" the wait offers
+// "停止等待", and once stopped the dialog is the user's again: closed, and
+// the user on another screen, no bar comes when the request ends, and the
+// backend holds the extraction.
+TEST_F(ExtractDialogFixture, AGroupExtractionWhoseAnswerNeverCameShowsNoLateBar)
+{
+    using namespace std::chrono_literals;
+    BaseService::setRequestTimeout(800ms);
+    LoadingDialog::setStopOfferMs(50);
+    const ProjectGroup group = doneGroup();
+    ASSERT_GT(group.id, 0);
+    auto *dialog = new GroupFilterDialog(group, {});
+    DialogHandle handle = ViewUtil::showMyDialog(page.get(), dialog);
+    GroupFilterController *c = dialog->controller();
+    c->setPermissionTest([](PermissionKey key) { return key == PermissionKeys::filterPhoto; });
+    ASSERT_TRUE(waitFor([c] { return !c->isLoading(); }, 8000));
+    c->setSrcPath(lib);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning(); }, 5000));
+    faults().add(QStringLiteral("/project/group/filter/do"), Fault::afterApplying(Fault::silence()));
+    bars.clear();
+    warnings.clear();
+    dialog->startButton()->click();
+    LoadingDialog *loading = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        loading = page->findChild<LoadingDialog *>();
+        return loading && loading->stopButton()->isVisible();
+    }, 8000));
+    QTest::mouseClick(loading->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([dialog] { return dialog->bottomState() == QStringLiteral("done"); }, 2000));
+    EXPECT_EQ(warnings, QStringList{CallStatus::stoppedUnknownMessage()});
+    handle.close();
+    ASSERT_TRUE(waitFor([this] { return OverlayHost::of(page.get())->count() == 0; }));
+    // The request ends (its time-out): nothing more is told.
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 8000));
+    settleRequests();
+    EXPECT_EQ(warnings, QStringList{CallStatus::stoppedUnknownMessage()}) << "no late bar";
+    EXPECT_TRUE(bars.isEmpty()) << "no late bar";
+    EXPECT_TRUE(takeInfoBars(page.get()).isEmpty());
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/project/group/filter/do")).size(), 1);
+    const auto filtered = standIn().database().scalar(QStringLiteral("SELECT filtered FROM project_groups WHERE id = ?"),
+                                                      {group.id});
+    EXPECT_EQ(filtered->toInt(), 1);
+    LoadingDialog::setStopOfferMs(LoadingDialog::kStopOfferMs);
 }
 
 // Picks that could not be read are not "no files to extract": the names

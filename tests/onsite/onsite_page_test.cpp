@@ -260,8 +260,9 @@ TEST_F(OnsitePageTest, ATickIsSavedAtOnceAndARefusalRestoresTheValueBeforeIt)
     EXPECT_EQ(backendStatus(project.id, photo->id), 1);
     EXPECT_EQ(c->project().draftPhotoSelectCount, backendPicks(project.id));
 
-    // A tick carried out whose answer is lost: the photos are read again and
-    // show the pick the backend holds, with its count.
+    // A tick carried out whose answer is lost: looked for, it is found taken;
+    // the photo is read again and shows the pick the backend holds, with its
+    // count.
     const OnsitePhoto other = firstWhere(c->photoList(), [](const PhotoDraft &p) { return p.status == 0; });
     ASSERT_TRUE(other);
     const qint64 otherId = other->id;
@@ -269,7 +270,7 @@ TEST_F(OnsitePageTest, ATickIsSavedAtOnceAndARefusalRestoresTheValueBeforeIt)
     answer.reset();
     c->check(*other, [&](bool ok) { answer = ok; });
     ASSERT_TRUE(waitLong([&] { return answer.has_value(); }));
-    EXPECT_FALSE(*answer);
+    EXPECT_TRUE(*answer);
     const auto shownStatus = [&] {
         const OnsitePhoto shown = firstWhere(c->photoList(), [&](const PhotoDraft &p) { return p.id == otherId; });
         return shown ? shown->status : -1;

@@ -1,5 +1,6 @@
 #include "support/read_failures.h"
 #include "support/service_fixture.h"
+#include "support/top_dialog.h"
 
 #include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
@@ -8,6 +9,7 @@
 #include "platform/registry.h"
 #include "page/photo/draft_folder_bar.h"
 #include "routes/draft_seed.h"
+#include "service/write_outcome.h"
 #include "widget/read_failed_view.h"
 #include "widget/info_bar.h"
 #include "widget/view_util.h"
@@ -239,6 +241,8 @@ TEST_F(DraftsControllerTest, CountsOfThePageAgreeWhileUploadsCome)
     leases.clear();
 }
 
+// Whatever the answer, the drafts are read again once the deletion has
+// ended; what the backend kept stays shown, and stays selected.
 TEST_F(DraftsControllerTest, DeletionFollowsTheAnswerCode)
 {
     const qint64 pid = makeProject(60);
@@ -247,14 +251,13 @@ TEST_F(DraftsControllerTest, DeletionFollowsTheAnswerCode)
         const char *name;
         bool withPicked;             // the selection holds a picked draft
         std::optional<QString> code; // a scripted answer, else the stand-in's
-        int removedLocally;
-        bool reloads;
-        const char *bar;
+        const char *bar;             // "title|content"
+        int kept;                    // of the sent, the last ones the backend keeps
     };
     const Row rows[] = {
-        {"deleted", false, std::nullopt, 3, false, "已删除|"},
-        {"partly: picked ones stay", true, std::nullopt, 0, true, "部分成功："},
-        {"refused", false, QStringLiteral("0102"), 0, false, "删除失败："},
+        {"deleted", false, std::nullopt, "已删除|", 0},
+        {"partly: picked ones stay", true, std::nullopt, "删除失败：|1张照片已被客户选中，无法删除", 1},
+        {"refused", false, QStringLiteral("0102"), "删除失败：|不能删除", 3},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -275,10 +278,10 @@ TEST_F(DraftsControllerTest, DeletionFollowsTheAnswerCode)
         c->selectMulti(chosen[1]);
         c->selectMulti(chosen[2]);
         const QList<qint64> sent = c->selectedIds();
-        const int before = c->count();
         if (row.code)
             faults().add(QStringLiteral("/photo/draft/remove"), Fault::bodyCode(*row.code, QStringLiteral("不能删除")));
         takeBars();
+        bars.clear();
         requestLog().clear();
         c->removeSelected();
         settleRequests(300);
@@ -288,17 +291,17 @@ TEST_F(DraftsControllerTest, DeletionFollowsTheAnswerCode)
             sentText << QString::number(id);
         EXPECT_EQ(QString::fromUtf8(removal.body),
                   QStringLiteral("pid=%1&ids=%2").arg(pid).arg(sentText.join(QStringLiteral("%2C"))));
-        const QStringList shown = takeBars();
+        QStringList shown = takeBars();
+        for (const Bar &bar : std::as_const(bars))
+            shown << bar.title + QLatin1Char('|') + bar.content;
         EXPECT_TRUE(std::any_of(shown.cbegin(), shown.cend(), [&](const QString &b) { return b.startsWith(QString::fromUtf8(row.bar)); }))
             << shown.join(QLatin1Char(';')).toStdString();
-        EXPECT_EQ(lists().size(), row.reloads ? 1 : 0);
-        if (row.removedLocally > 0 || row.reloads)
-            for (qint64 id : sent)
-                EXPECT_EQ(c->indexOfId(id) >= 0, row.reloads && id == sent.last()) << id;
-        else {
-            EXPECT_EQ(c->count(), before);
-        }
-        EXPECT_EQ(c->selectedIds().isEmpty(), !row.code.has_value());
+        EXPECT_EQ(lists().size(), 1) << "read again once it has ended";
+        const QList<qint64> kept = sent.mid(sent.size() - row.kept);
+        for (qint64 id : sent)
+            EXPECT_EQ(c->indexOfId(id) >= 0, kept.contains(id)) << id;
+        EXPECT_EQ(c->selectedIds(), kept);
+        faults().clear();
     }
 }
 
@@ -554,6 +557,41 @@ TEST_F(DraftsControllerTest, QuickExtractionOpensOnlyOnPicksRead)
     leases.clear();
 }
 
+// A new draft folder waits behind the loading dialog; made, its answer
+// lost and its read failing too, a second "新建" of the name looks first:
+// one folder, shown once in the bar.
+TEST_F(DraftsControllerTest, ANewFolderIsLookedForBeforeItIsSentAgain)
+{
+    const qint64 pid = makeProject(10);
+    WaitSelectController *c = open(pid);
+    const QString title = QStringLiteral("新文件夹甲");
+    const auto shown = [&] {
+        return int(std::count_if(c->folders().cbegin(), c->folders().cend(),
+                                 [&](const PhotoDraftFolder &f) { return f.title == title; }));
+    };
+    faults().add(QStringLiteral("/photo/draft/folder/create"), Fault::afterApplying(Fault::closeConnection()));
+    // The look after the lost answer fails; the bar's own read after it does not.
+    faults().add(QStringLiteral("/photo/draft/folder/list"), Fault::httpStatus(503));
+    warnings.clear();
+    requestLog().clear();
+    c->addFolder(title);
+    EXPECT_TRUE(test::topDialog(window.get())) << "the create waits behind the loading dialog";
+    ASSERT_TRUE(waitFor([&] { return !warnings.isEmpty(); }, 8000));
+    EXPECT_EQ(warnings, QStringList{WriteOutcome::stillUnknownMessage()});
+    ASSERT_TRUE(waitFor([&] { return shown() == 1; }, 8000)) << "the bar reads the folders again";
+
+    c->addFolder(title);
+    settleRequests(300);
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/photo/draft/folder/create")).size(), 1) << "never sent twice";
+    EXPECT_EQ(shown(), 1);
+    EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM project_draft_folders WHERE project_id = ?"
+                                                         " AND title = ?"),
+                                          {pid, title})
+                  ->toInt(),
+              1);
+    leases.clear();
+}
+
 TEST_F(DraftsControllerTest, MarksChangeTheRecordsInPlaceAndNeedThePermission)
 {
     const qint64 pid = makeProject(10);
@@ -564,14 +602,22 @@ TEST_F(DraftsControllerTest, MarksChangeTheRecordsInPlaceAndNeedThePermission)
     c->recommendPhotos();
     settleRequests(250);
     EXPECT_TRUE(c->isAllRecommend());
-    EXPECT_TRUE(lists().isEmpty()) << "recommending reads nothing again";
+    EXPECT_EQ(lists().size(), 1) << "the drafts are read again once the write has ended";
     EXPECT_TRUE(takeBars().contains(QStringLiteral("已推荐|")));
 
     const QList<qint64> selected = c->selectedIds();
+    QList<qint64> order;
+    for (const PhotoRecordPtr &r : c->photos())
+        order << photoOf(*r).id;
+    requestLog().clear();
     c->lockPhotos(); // must-pick: the records change in place; the order and the selection stay
     settleRequests(250);
     EXPECT_EQ(c->selectedIds(), selected);
-    EXPECT_TRUE(lists().isEmpty());
+    EXPECT_EQ(lists().size(), 1);
+    QList<qint64> after;
+    for (const PhotoRecordPtr &r : c->photos())
+        after << photoOf(*r).id;
+    EXPECT_EQ(after, order);
     EXPECT_TRUE(c->isAllLocked());
     EXPECT_EQ(draftOf(*c->photos().at(3))->lockStatus, 1);
 
@@ -638,7 +684,8 @@ TEST_F(DraftsControllerTest, ADeletionDuringAPageRequestBringsNothingBack)
     settleRequests(700);
     for (qint64 id : gone)
         EXPECT_LT(c->indexOfId(id), 0) << id;
-    EXPECT_EQ(c->count(), 47);
+    // Read again once the deletion has ended: a full first page of the 57 left.
+    EXPECT_EQ(c->count(), 50);
 }
 
 TEST_F(DraftsControllerTest, FiveHundredUploadsLeaveExactCounts)

@@ -24,6 +24,7 @@
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
+#include "service/write_runner.h"
 #include "widget/message_dialog.h"
 
 #include <QBuffer>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QUrlQuery>
 
@@ -89,7 +91,7 @@ protected:
         });
         _ownsMain = !Registry::shared().contains<MainController>();
         main = Registry::shared().emplace<MainController>();
-        for (EventName name : {Events::projectUpdated, Events::itemUpdated}) {
+        for (EventName name : {Events::projectUpdated, Events::itemUpdated, Events::projectPhotosUpdated}) {
             _listeners << bus().on(name, [this, name](const QVariant &argument) {
                 const QVariant value =
                     argument.typeId() == QMetaType::QVariantMap ? argument.toMap().value(QStringLiteral("value")) : argument;
@@ -263,6 +265,7 @@ TEST_F(PhotoViewerTest, RemovalFollowsTheDeleteCode)
         takeInfoBars();
         if (*c.code)
             faults().add(QString::fromLatin1(c.path), Fault::bodyCode(QString::fromLatin1(c.code), QStringLiteral("已选照片未删除")));
+        bars.clear();
         viewerKey(page, Qt::Key_Delete);
         confirmTop(page);
         ASSERT_TRUE(waitFor([&] { return requestsTo(QString::fromLatin1(c.path)) == 1; }));
@@ -271,7 +274,9 @@ TEST_F(PhotoViewerTest, RemovalFollowsTheDeleteCode)
         EXPECT_EQ(QString::fromUtf8(wire(sent)),
                   QStringLiteral("pid=%1&ids=%2").arg(project.id).arg(photoOf(*photos.at(c.index)).id));
         const bool removed = c.left.size() < c.photos;
-        EXPECT_EQ(events.contains(QStringLiteral("projectUpdated %1").arg(project.id)), removed);
+        // Whatever the answer, the project and its tabs read again.
+        EXPECT_TRUE(events.contains(QStringLiteral("projectUpdated %1").arg(project.id)));
+        EXPECT_TRUE(events.contains(QStringLiteral("projectPhotosUpdated %1").arg(project.id)));
         EXPECT_EQ(isOpen(page), c.open);
         if (c.open) {
             QList<qint64> expected;
@@ -280,11 +285,51 @@ TEST_F(PhotoViewerTest, RemovalFollowsTheDeleteCode)
             EXPECT_EQ(idsOf(page), expected);
             EXPECT_EQ(page->controller()->currentIndex(), c.indexAfter);
             EXPECT_EQ(page->controller()->pageTotal(), removed ? 39 : 40);
-            EXPECT_EQ(takeInfoBars(), QStringList{QString::fromUtf8(c.bar)});
+            // A refusal is told by the shared bar, in the backend's words.
+            QStringList told = takeInfoBars();
+            for (const Bar &bar : std::as_const(bars))
+                told << bar.title + QLatin1Char('|') + bar.content;
+            EXPECT_EQ(told, QStringList{QString::fromUtf8(c.bar)});
             closePage();
         }
         requestLog().clear();
     }
+}
+
+// "5 / 8", 删除, and the answer is lost after the backend deleted it: the
+// viewer looks, finds it gone, and moves on to the next photo as after an
+// answered deletion; a second 删除 of a photo it cannot find again sends
+// nothing twice.
+TEST_F(PhotoViewerTest, TheViewerMovesOnFromAPhotoDeletedWhoseAnswerWasLost)
+{
+    const ViewerPhotos photos = seed(PhotoViewerKind::drafts, 8);
+    PhotoGalleryPage *page = openViewer(PhotoViewerKind::drafts, photos, 4);
+    ASSERT_TRUE(page);
+    const auto shownTitle = [page] { return QTextDocumentFragment::fromHtml(page->titleLabel()->text()).toPlainText(); };
+    ASSERT_TRUE(shownTitle().endsWith(QStringLiteral("5 / 8"))) << shownTitle().toStdString();
+    const qint64 deleted = photoOf(*photos.at(4)).id;
+    faults().add(QStringLiteral("/photo/draft/remove"), Fault::afterApplying(Fault::closeConnection()));
+    warnings.clear();
+    bars.clear();
+    viewerKey(page, Qt::Key_Delete);
+    confirmTop(page);
+    EXPECT_TRUE(topDialog(page)) << "the deletion waits behind the loading dialog";
+    ASSERT_TRUE(waitFor([&] { return !idsOf(page).contains(deleted); }, 8000)) << "the viewer kept the deleted photo";
+    settle();
+    EXPECT_TRUE(isOpen(page));
+    EXPECT_TRUE(shownTitle().endsWith(QStringLiteral("5 / 7"))) << shownTitle().toStdString();
+    EXPECT_EQ(photoOf(*page->controller()->current()).id, photoOf(*photos.at(5)).id) << "the next photo is on view";
+    EXPECT_TRUE(page->deleteButton()->isVisible());
+    EXPECT_FALSE(topDialog(page)) << "the wait has closed";
+    EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
+    EXPECT_TRUE(bars.isEmpty()) << "never told as failed";
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/remove")), 1);
+    EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM project_photos WHERE project_id = ?"
+                                                         " AND kind = 1"),
+                                          {project.id})
+                  ->toInt(),
+              7);
+    closePage();
 }
 
 TEST_F(PhotoViewerTest, ADeletionReloadsTheOpenTabOfItsKind)
@@ -298,12 +343,13 @@ TEST_F(PhotoViewerTest, ADeletionReloadsTheOpenTabOfItsKind)
     ASSERT_EQ(tab->selectedIds().size(), 1);
     PhotoGalleryPage *page = openViewer(PhotoViewerKind::finals, photos, 0, 3);
     ASSERT_TRUE(page);
+    const qint64 selected = tab->selectedIds().first();
     requestLog().clear();
     viewerKey(page, Qt::Key_Delete);
     confirmTop(page);
     settle();
-    EXPECT_TRUE(tab->selectedIds().isEmpty());
-    EXPECT_EQ(tab->drawerIndex(), 0);
+    // The photo selected in the tab is still there: it stays selected.
+    EXPECT_EQ(tab->selectedIds(), QList<qint64>{selected});
     EXPECT_EQ(photoRequests(), (QStringList{QStringLiteral("/photo/final/remove"), QStringLiteral("/photo/final/list")}));
     EXPECT_EQ(viewerQuery(wire(lastRequest(QStringLiteral("/photo/final/list"))), QStringLiteral("offset")), QStringLiteral("0"));
     EXPECT_EQ(tab->count(), 2);
@@ -325,14 +371,16 @@ TEST_F(PhotoViewerTest, TheDraftsTabFollowsTheViewersChanges)
     requestLog().clear();
     page->recommendButton()->click();
     settle();
-    EXPECT_EQ(photoRequests(), (QStringList{QStringLiteral("/photo/draft/recommend"), QStringLiteral("/photo/draft/info")}));
-    EXPECT_EQ(draftOf(*tab->photos().at(1))->isRecommend, 1) << "the tab read the photo again";
+    EXPECT_EQ(photoRequests().value(0), QStringLiteral("/photo/draft/recommend"));
+    EXPECT_TRUE(photoRequests().contains(QStringLiteral("/photo/draft/list/all")));
+    EXPECT_EQ(draftOf(*tab->photos().at(1))->isRecommend, 1) << "the tab read the photos again";
     EXPECT_EQ(page->recommendButton()->text(), QStringLiteral("取消推荐"));
+    const QList<qint64> selected = tab->selectedIds();
     requestLog().clear();
     viewerKey(page, Qt::Key_Delete);
     confirmTop(page);
     settle();
-    EXPECT_TRUE(tab->selectedIds().isEmpty());
+    EXPECT_EQ(tab->selectedIds(), selected) << "the tab's selection is still there";
     EXPECT_EQ(photoRequests().value(0), QStringLiteral("/photo/draft/remove"));
     EXPECT_TRUE(photoRequests().contains(QStringLiteral("/photo/draft/list/all")));
     EXPECT_TRUE(photoRequests().contains(QStringLiteral("/photo/draft/folder/list"))) << "the folder counts are read again";
@@ -527,7 +575,7 @@ TEST_F(PhotoViewerTest, KeysAndButtonsActByKindAndPermission)
     EXPECT_EQ(second->lockStatus, 1);
     EXPECT_EQ(second->status, 1);
     EXPECT_EQ(page->lockButton()->text(), QStringLiteral("取消必选"));
-    EXPECT_EQ(events, (QStringList{QStringLiteral("itemUpdated %1").arg(second->id),
+    EXPECT_EQ(events, (QStringList{QStringLiteral("projectPhotosUpdated %1").arg(project.id),
                                    QStringLiteral("projectUpdated %1").arg(project.id)}));
     EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("已设为必选|")));
     // A refused write keeps the record.
@@ -624,7 +672,8 @@ TEST_F(PhotoViewerTest, AClosedPageRunsNoLateCallback)
     events.clear();
     takeInfoBars();
     settle(500);
-    EXPECT_EQ(events, QStringList{QStringLiteral("projectUpdated %1").arg(project.id)});
+    EXPECT_EQ(events, (QStringList{QStringLiteral("projectPhotosUpdated %1").arg(project.id),
+                                   QStringLiteral("projectUpdated %1").arg(project.id)}));
     EXPECT_TRUE(takeInfoBars().isEmpty());
 }
 

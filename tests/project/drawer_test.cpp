@@ -372,21 +372,28 @@ TEST_F(DrawerSeededTest, CheckAllTicksEveryDraftOnce)
 
     controller->setPermissionTest([](PermissionKey) { return true; });
     int refreshes = 0;
-    const auto listener = bus().on(Events::refreshProject, [&refreshes](const QVariant &) { ++refreshes; });
+    const auto listener = bus().on(Events::projectPhotosUpdated, [&refreshes, pid](const QVariant &argument) {
+        refreshes += argument.toLongLong() == pid ? 1 : 0;
+    });
     bool done = false;
     controller->checkAll([&done] { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }, 5000));
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/photo/draft/check/all"))), "pid=" + QByteArray::number(pid));
     EXPECT_EQ(awaitInfoBars(), QStringList{"已勾选所有照片|"});
     EXPECT_EQ(refreshes, 1);
-    EXPECT_EQ(controller->project().draftPhotoSelectCount, controller->project().draftPhotoCount);
+    // The page reads the project again on what the write touched.
+    EXPECT_TRUE(waitFor([&] {
+        return controller->project().draftPhotoSelectCount == controller->project().draftPhotoCount;
+    }, 5000));
 
-    // Nothing left to tick: the service's warning, no refresh.
+    // Nothing left to tick: a warning, and the photos read again all the same.
     done = false;
     controller->checkAll([&done] { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }, 5000));
-    EXPECT_EQ(refreshes, 1);
-    EXPECT_FALSE(takeInfoBars().contains(QStringLiteral("已勾选所有照片|")));
+    EXPECT_EQ(refreshes, 2);
+    const QStringList told = awaitInfoBars();
+    EXPECT_TRUE(told.contains(QStringLiteral("|没有可勾选的照片"))) << told.join(';').toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("已勾选所有照片|")));
     bus().off(listener);
 }
 

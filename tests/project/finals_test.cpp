@@ -6,6 +6,7 @@
 #include "page/photo/photo_tab_pane.h"
 #include "page/photo/photo_grid_view.h"
 #include "service/photo_draft_service.h"
+#include "service/write_runner.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -236,8 +237,8 @@ TEST_F(FinalsTabTest, DeletesTheSelectionOnlyWhenTheBackendSaysSo)
     EXPECT_EQ(c->drawerIndex(), 0);
 }
 
-// A delete carried out whose answer is lost is told as of unknown outcome,
-// never as failed, and the list is read again: the photos are gone from it.
+// A delete carried out whose answer is lost is looked for, never told as
+// failed, and the list is read again: the photos are gone from it.
 TEST_F(FinalsTabTest, ADeleteWhoseAnswerIsLostReadsTheListAgain)
 {
     FinalPane *pane = finals(QStringLiteral("郑小姐 写真（精修中）"));
@@ -257,7 +258,8 @@ TEST_F(FinalsTabTest, ADeleteWhoseAnswerIsLostReadsTheListAgain)
     EXPECT_EQ(c->count(), before - 2);
     for (qint64 id : sent)
         EXPECT_LT(c->indexOfId(id), 0);
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+    // Looked for and found gone: told as done after all.
+    EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
     for (const QString &bar : takeInfoBars())
         EXPECT_FALSE(bar.startsWith(QStringLiteral("失败："))) << bar.toStdString();
 }
@@ -313,7 +315,8 @@ TEST_F(FinalsTabTest, TrailerCopyChecksInOrderAndReloadsBothTabs)
     settle();
     ASSERT_EQ(requestsTo(QStringLiteral("/photo/trailer/copy")), 1);
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/trailer/copy")), QStringLiteral("action")), QStringLiteral("2"));
-    // "refreshProject" read the trailers again and emptied the selection.
+    // The trailers were read again once the copy had ended; the selection
+    // it was made of is done with.
     EXPECT_EQ(requestsTo(QStringLiteral("/photo/trailer/list")), 1);
     EXPECT_TRUE(c->selectedIds().isEmpty());
     EXPECT_TRUE(takeInfoBars().isEmpty());
@@ -358,15 +361,19 @@ TEST_F(FinalsTabTest, TrailerDeletionCodes)
                               {c->pid(), kept});
     c->selectRange(0, 2);
     requestLog().clear();
+    bars.clear();
     c->removeSelected();
     settle();
-    const QStringList partial = takeInfoBars();
-    ASSERT_EQ(partial.size(), 1);
-    EXPECT_TRUE(partial.first().startsWith(QStringLiteral("部分成功：|")));
+    // Told by the shared bar in the backend's words; the one kept stays
+    // shown and selected.
+    ASSERT_EQ(bars.size(), 1);
+    EXPECT_EQ(bars.first().title, QStringLiteral("删除失败："));
+    EXPECT_EQ(bars.first().content, QStringLiteral("1张照片已被客户选中，无法删除"));
+    EXPECT_TRUE(takeInfoBars().isEmpty());
     EXPECT_EQ(requestsTo(QStringLiteral("/photo/trailer/list")), 1);
     EXPECT_EQ(c->count(), 8);
     EXPECT_EQ(photoOf(*c->photos().first()).originalName, kept);
-    EXPECT_TRUE(c->selectedIds().isEmpty());
+    EXPECT_EQ(c->selectedIds(), QList<qint64>{photoOf(*c->photos().first()).id});
 }
 
 // A copy into the drafts that would replace a draft the customer picked

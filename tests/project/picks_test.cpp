@@ -309,8 +309,9 @@ TEST_F(PicksTabTest, MustPickNeedsThePermissionAndKeepsTheGridAsItWas)
     c->lockPhotos();
     settle();
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/draft/lock")), QStringLiteral("ids")), QString::number(id));
-    // The grid keeps its order and its selection; the counts beside it are read again.
-    EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/list/select")), 0);
+    // The grid keeps its order and its selection; the picks and the counts
+    // beside them are read again once the write has ended.
+    EXPECT_EQ(requestsTo(QStringLiteral("/photo/draft/list/select")), 1);
     EXPECT_GE(requestsTo(QStringLiteral("/project/info")), 1);
     EXPECT_EQ(c->selectedIds(), QList<qint64>{id});
     EXPECT_EQ(c->indexOfId(id), at);

@@ -815,16 +815,18 @@ TEST_F(ProjectCreateDialogTest, TheEditorAnnouncesByWhereTheColumnIsFiled)
     const auto onCreated = bus().on(ProjectGroupTagEventType::created, [&](const QVariant &tag) {
         events << QStringLiteral("created:") + tag.value<ProjectGroupTag>().title;
     });
-    const auto onMapped = bus().on(ProjectGroupTagEventType::createAndMaped,
-                                   [&](const QVariant &) { events << QStringLiteral("createAndMaped"); });
+    const auto onMapped = bus().on(Events::projectTagsUpdated,
+                                   [&](const QVariant &) { events << QStringLiteral("tagsUpdated"); });
     const auto projectId = [&] {
         QSqlQuery q = standIn().database().exec(QStringLiteral("SELECT id FROM projects WHERE gid = ? ORDER BY id LIMIT 1"),
                                                 {mainSession().gid});
         return q.next() ? q.value(0).toLongLong() : 0;
     }();
     ASSERT_GT(projectId, 0);
-    for (const Case &c : QList<Case>{{"filed on nothing", 0, 0, "created:新栏目0"},
-                                     {"filed on a project", 0, projectId, "createAndMaped"}}) {
+    // Every screen that shows tags reads them again; one waiting for a new
+    // column hears which, when it is filed on nothing.
+    for (const Case &c : QList<Case>{{"filed on nothing", 0, 0, "created:新栏目0,tagsUpdated"},
+                                     {"filed on a project", 0, projectId, "tagsUpdated"}}) {
         SCOPED_TRACE(c.name);
         events.clear();
         bool closed = false;
@@ -839,7 +841,7 @@ TEST_F(ProjectCreateDialogTest, TheEditorAnnouncesByWhereTheColumnIsFiled)
         editor->confirm();
         ASSERT_TRUE(waitFor([&] { return closed; }));
         EXPECT_FALSE(result.isValid());
-        EXPECT_EQ(events, QStringList{QString::fromUtf8(c.event)});
+        EXPECT_EQ(events, QString::fromUtf8(c.event).split(QLatin1Char(',')));
         EXPECT_EQ(wire(lastRequest("/project/group/tag/create")),
                   QStringLiteral("title=%1&pgid=%2&pid=%3")
                       .arg(QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("新栏目%1").arg(c.pid ? 1 : 0))))

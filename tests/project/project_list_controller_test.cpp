@@ -460,7 +460,8 @@ TEST_F(PlistControllerFixture, ListenersAreGoneAfterClosing)
                                          Events::projectUnDeleted};
     const QList<EventKey> tagKeys = {ProjectGroupTagEventType::created, ProjectGroupTagEventType::createAndMaped,
                                      ProjectGroupTagEventType::updated, ProjectGroupTagEventType::mapUpdated,
-                                     ProjectGroupTagEventType::deleted};
+                                     ProjectGroupTagEventType::deleted, Events::projectTagsUpdated,
+                                     Events::projectTagMapUpdated};
     const auto counts = [&] {
         QList<int> out;
         for (const EventKey &key : projectKeys + tagKeys)
@@ -479,14 +480,14 @@ TEST_F(PlistControllerFixture, ListenersAreGoneAfterClosing)
     {
         auto lease = registry.leaseNew<ProjectController>();
         EXPECT_EQ(counts(), plus(1, 1));
-        EXPECT_EQ(lease->listenerCount(), 9);
+        EXPECT_EQ(lease->listenerCount(), 11);
         settle();
     }
     EXPECT_EQ(counts(), before);
     {
         auto lease = registry.leaseNew<FastProjectController>();
         EXPECT_EQ(counts(), plus(1, 1));
-        EXPECT_EQ(lease->listenerCount(), 9);
+        EXPECT_EQ(lease->listenerCount(), 11);
         settle();
     }
     EXPECT_EQ(counts(), before);

@@ -120,10 +120,11 @@ TEST_F(QuickOpsTest, RecommendSendsTheTickOrderAndDeleteSortsAndConfirms)
     settle();
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/draft/remove/fast")), QStringLiteral("stars")),
               QStringLiteral("0,3,5"));
-    // Rated 0, 3, 5 and 0: the picked 0 and 3 stay, so the backend deleted a part.
-    const QStringList bars = takeInfoBars();
-    EXPECT_TRUE(std::any_of(bars.cbegin(), bars.cend(), [](const QString &b) { return b.startsWith(QStringLiteral("部分成功：|")); }))
-        << bars.join('/').toStdString();
+    // Rated 0, 3, 5 and 0: the picked 0 and 3 stay, so the backend deleted a
+    // part, and says so in its refusal.
+    ASSERT_FALSE(bars.isEmpty());
+    EXPECT_EQ(bars.last().title, QStringLiteral("删除失败："));
+    EXPECT_TRUE(bars.last().content.startsWith(QStringLiteral("已删除"))) << bars.last().content.toStdString();
     EXPECT_EQ(storage.seen.size(), 1);
     EXPECT_EQ(controller->project().draftPhotoCount, 6) << "reloaded";
 }
@@ -133,33 +134,39 @@ TEST_F(QuickOpsTest, QuickDeleteAnswersDecideBarsReloadAndEvents)
     const Project project = makeProject(Kind::standard);
     ProjectPage *page = openAllowedPage(project);
     ProjectDetailController *controller = page->controller();
+    // Whatever the answer, the page, its photos and the storage read again;
+    // a refusal (a part kept, none to delete) is told by the shared bar.
     struct Case
     {
         const char *code;
-        QString bar;
-        bool reload;
+        QString bar; // "title|content"
+        bool shared; // the shared bar of a refusal, not the page's own
     };
-    for (const Case &c : {Case{"0000", QStringLiteral("已删除|"), true},
-                          Case{"0103", QStringLiteral("部分成功：|两张已选照片未删除"), true},
-                          Case{"0102", QStringLiteral("删除失败：|两张已选照片未删除"), false},
-                          Case{"1001", QStringLiteral("删除失败：|两张已选照片未删除"), false}}) {
+    for (const Case &c : {Case{"0000", QStringLiteral("已删除|"), false},
+                          Case{"0103", QStringLiteral("删除失败：|两张已选照片未删除"), true},
+                          Case{"0102", QStringLiteral("删除失败：|两张已选照片未删除"), true},
+                          Case{"1001", QStringLiteral("删除失败：|两张已选照片未删除"), true}}) {
         SCOPED_TRACE(c.code);
         takeInfoBars();
+        bars.clear();
         QuickOpsEvents updated(Events::projectUpdated);
         QuickOpsEvents storage(Events::storageUpdated);
-        QuickOpsEvents refreshed(Events::refreshProject);
+        QuickOpsEvents refreshed(Events::projectPhotosUpdated);
         faults().add(QStringLiteral("/photo/draft/remove/fast"),
                      Fault::bodyCode(QString::fromLatin1(c.code), QStringLiteral("两张已选照片未删除")));
         bool done = false;
         controller->fastRemove({1, 2}, [&] { done = true; });
         ASSERT_TRUE(waitFor([&] { return done; }));
-        EXPECT_TRUE(takeInfoBars().contains(c.bar));
-        EXPECT_EQ(refreshed.seen.size(), c.reload ? 1 : 0);
-        EXPECT_EQ(storage.seen.size(), c.reload ? 1 : 0);
-        EXPECT_EQ(updated.seen.size(), c.reload ? 1 : 0);
-        if (c.reload) {
-            EXPECT_EQ(updated.seen.first().toMap().value(QStringLiteral("value")).toLongLong(), project.id);
-        }
+        ASSERT_TRUE(waitFor([&] { return !refreshed.seen.isEmpty(); }));
+        QStringList told = takeInfoBars();
+        for (const Bar &bar : std::as_const(bars))
+            told << bar.title + QLatin1Char('|') + bar.content;
+        EXPECT_TRUE(told.contains(c.bar)) << told.join('/').toStdString();
+        EXPECT_EQ(bars.isEmpty(), !c.shared);
+        EXPECT_EQ(refreshed.seen.size(), 1);
+        EXPECT_EQ(storage.seen.size(), 1);
+        ASSERT_EQ(updated.seen.size(), 1);
+        EXPECT_EQ(updated.seen.first().toMap().value(QStringLiteral("value")).toLongLong(), project.id);
     }
 }
 

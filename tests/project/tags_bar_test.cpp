@@ -16,7 +16,7 @@ namespace {
 
 struct TagsBarEvents
 {
-    TagsBarEvents() : id(bus().on(ProjectGroupTagEventType::mapUpdated, [this](const QVariant &) { ++count; })) {}
+    TagsBarEvents() : id(bus().on(Events::projectTagMapUpdated, [this](const QVariant &) { ++count; })) {}
     ~TagsBarEvents() { bus().off(id); }
     EventBus::ListenerId id;
     int count = 0;
@@ -215,7 +215,7 @@ TEST_F(TagsBarTest, RefusedAttachAndDetachRollBack)
     settle();
     EXPECT_TRUE(bar->attachedIds().isEmpty()) << "refused: taken off again";
     EXPECT_TRUE(page->controller()->project().groupTags.isEmpty());
-    EXPECT_EQ(mapped.count, 0);
+    EXPECT_EQ(mapped.count, 1) << "the filings are read again whatever the ending";
 
     bar->attach(a);
     bar->attach(b);
@@ -233,7 +233,7 @@ TEST_F(TagsBarTest, RefusedAttachAndDetachRollBack)
     EXPECT_EQ(bar->attachedIds(), QList<qint64>{a.id}) << "removed at once";
     settle();
     EXPECT_EQ(bar->attachedIds(), both) << "refused: back in its place";
-    EXPECT_EQ(mapped.count, 0);
+    EXPECT_EQ(mapped.count, 1);
     EXPECT_FALSE(takeInfoBars().contains(QStringLiteral("移除栏目成功|")));
 
     bar->detach(b);
@@ -242,7 +242,7 @@ TEST_F(TagsBarTest, RefusedAttachAndDetachRollBack)
     confirm->confirm();
     settle();
     EXPECT_EQ(bar->attachedIds(), QList<qint64>{a.id});
-    EXPECT_EQ(mapped.count, 1);
+    EXPECT_EQ(mapped.count, 2);
     EXPECT_TRUE(takeInfoBars().contains(QStringLiteral("移除栏目成功|")));
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/project/group/tag/remove/map"))),
               "pgid=0&pid=" + QByteArray::number(project.id) + "&id=" + QByteArray::number(b.id));
@@ -266,7 +266,7 @@ TEST_F(TagsBarTest, ColumnEventsReloadTheProject)
     EXPECT_EQ(bar->attachedIds(), QList<qint64>{tag});
 
     requestLog().clear();
-    bus().emitEvent(ProjectGroupTagEventType::createAndMaped);
+    bus().emitEvent(Events::projectTagsUpdated);
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), 1);
     EXPECT_EQ(requestsTo(QStringLiteral("/project/group/tag/list/use")), 1);

@@ -19,6 +19,8 @@
 #include "service/base_service.h"
 #include "service/project_group_service.h"
 #include "service/project_service.h"
+#include "service/write_runner.h"
+#include "widget/loading_dialog.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
@@ -28,10 +30,12 @@
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -229,7 +233,17 @@ TEST_F(GroupCtlFixture, PaneEventsCauseTheirRequests)
         {"tag created", [] { bus().emitEvent(ProjectGroupTagEventType::created); }, {"/project/group/tag/list"}},
         {"tag map updated", [] { bus().emitEvent(ProjectGroupTagEventType::mapUpdated); },
          {"/project/group/tag/list", "/project/group/list/search"}},
-        {"group deleted", [&] { bus().emitEvent(Events::projectGroupDeleted, QVariantMap{{"value", ids.at(0)}}); }, {}},
+        {"tags written", [] { bus().emitEvent(Events::projectTagsUpdated); }, {"/project/group/tag/list"}},
+        {"filings written", [] { bus().emitEvent(Events::projectTagMapUpdated); },
+         {"/project/group/tag/list", "/project/group/list/search"}},
+        // Sent after every delete that reached the backend: the group is
+        // read again, and leaves the list once it is in the recycle bin.
+        {"group deleted",
+         [&] {
+             db().exec(QStringLiteral("UPDATE project_groups SET status_removed = 1 WHERE id = ?"), {ids.at(0)});
+             bus().emitEvent(Events::projectGroupDeleted, QVariantMap{{"value", ids.at(0)}});
+         },
+         {"/project/group/info"}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -286,7 +300,8 @@ TEST_F(GroupCtlFixture, PaneCreatesOnlyWithPermissionAndAnnounces)
     settle();
     c.setPermissionTest([](PermissionKey) { return false; });
     std::optional<ProjectGroup> made;
-    c.createProjectGroup(std::nullopt, 0, QList<qint64>{tag}, QStringLiteral("毕业季"), [&](auto g) { made = g; });
+    c.createProjectGroup(std::nullopt, 0, QList<qint64>{tag}, QStringLiteral("毕业季"),
+                         [&](const Written<ProjectGroup> &w) { made = w.value; });
     settle();
     EXPECT_FALSE(made);
     EXPECT_TRUE(requestsTo(QStringLiteral("/project/group/create")).isEmpty());
@@ -295,8 +310,9 @@ TEST_F(GroupCtlFixture, PaneCreatesOnlyWithPermissionAndAnnounces)
     int created = 0;
     int mapped = 0;
     const auto a = bus().on(Events::projectGroupCreated, [&](const QVariant &) { ++created; });
-    const auto b = bus().on(ProjectGroupTagEventType::mapUpdated, [&](const QVariant &) { ++mapped; });
-    c.createProjectGroup(std::nullopt, 0, QList<qint64>{tag}, QStringLiteral("毕业季"), [&](auto g) { made = g; });
+    const auto b = bus().on(Events::projectTagMapUpdated, [&](const QVariant &) { ++mapped; });
+    c.createProjectGroup(std::nullopt, 0, QList<qint64>{tag}, QStringLiteral("毕业季"),
+                         [&](const Written<ProjectGroup> &w) { made = w.value; });
     settle();
     bus().off(a);
     bus().off(b);
@@ -554,6 +570,26 @@ TEST_F(GroupPageCtlFixture, PrivatePickingAndTagLinksAreUndoneOnRefusal)
     EXPECT_EQ(c->projectGroup().groupTags.size(), 1) << "a refused detach puts it back";
 }
 
+// "私密选片" switched under "close applied": the switch stays as switched,
+// nothing says it failed, and the group is read again to what the backend
+// holds; switched back while the backend refuses, it returns.
+TEST_F(GroupPageCtlFixture, PrivatePickingOfUnknownOutcomeShowsWhatTheBackendHolds)
+{
+    faults().add(QStringLiteral("/project/group/change/name-check-enter"), Fault::afterApplying(Fault::closeConnection()));
+    bars.clear();
+    warnings.clear();
+    std::optional<bool> answered;
+    c->changeNameCheckEnter(true, [&](bool on) { answered = on; });
+    EXPECT_TRUE(c->isNameCheckEnter()) << "shown at once";
+    ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+    settle();
+    EXPECT_TRUE(*answered);
+    EXPECT_TRUE(c->isNameCheckEnter());
+    EXPECT_EQ(c->projectGroup().nameCheckEnter, 1) << "the group was read again";
+    EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
+    EXPECT_TRUE(bars.isEmpty()) << "never told as failed";
+}
+
 TEST_F(GroupPageCtlFixture, DirectCreationNeedsManageDraft)
 {
     c->setPermissionTest([](PermissionKey) { return false; });
@@ -634,7 +670,7 @@ TEST_F(GroupPageCtlFixture, MemberNamesStayUniqueInEveryPathThatMakesMembers)
         SCOPED_TRACE(row.name);
         std::optional<CallStatus> answer;
         ProjectGroupService().createProjects(groupId, row.titles, context(),
-                                             [&](QList<ProjectSimple>, const CallStatus &s) { answer = s; });
+                                             [&](const Written<QList<ProjectSimple>> &w) { answer = w.status; });
         ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
         EXPECT_EQ(answer->outcome, CallOutcome::Refused);
         EXPECT_TRUE(answer->message.startsWith(QStringLiteral("同一分组内子项目名称不能重复："))) << answer->message.toStdString();
@@ -789,31 +825,100 @@ TEST_F(GroupCtlFixture, ColumnsReadFailingAndCreatesOfUnknownOutcome)
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM project_tags WHERE title = ?"), {QStringLiteral("新栏目")})
             ->toInt();
     };
-    const struct
+    // Made, its answer lost: found in the read after it, the dialog closes
+    // as after a save and the lists read the columns again.
     {
-        const char *name;
-        Fault fault;
-    } rows[] = {{"close applied", Fault::afterApplying(Fault::closeConnection())},
-                {"refused as existing", Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("栏目名称已存在"))}};
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.name);
-        QList<QVariant> heard;
-        const auto listener = bus().on(ProjectGroupTagEventType::created, [&](const QVariant &v) { heard.append(v); });
-        faults().add(QStringLiteral("/project/group/tag/create"), row.fault);
+        int heard = 0;
+        const auto listener = bus().on(Events::projectTagsUpdated, [&](const QVariant &) { ++heard; });
+        faults().add(QStringLiteral("/project/group/tag/create"), Fault::afterApplying(Fault::closeConnection()));
         std::optional<QVariant> closed;
         ProjectGroupTagEditDialog::open(page.get(), 0, 0, [&](const QVariant &r) { closed = r; });
         auto *dialog = page->findChild<ProjectGroupTagEditDialog *>();
         ASSERT_NE(dialog, nullptr);
         dialog->box()->setText(QStringLiteral("新栏目"));
         dialog->confirm();
-        dialog->confirm(); // a second press while it settles sends nothing
+        dialog->confirm(); // a second press while it runs sends nothing
         ASSERT_TRUE(waitFor([&] { return closed.has_value(); }, 8000)) << "found: the dialog closes as after a save";
         EXPECT_EQ(tagCount(), 1);
         EXPECT_EQ(requestsTo(QStringLiteral("/project/group/tag/create")).size(), 1);
-        EXPECT_EQ(heard.size(), 1) << "the chips hear of it";
+        EXPECT_EQ(heard, 1) << "the lists hear of it once";
+        EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
         bus().off(listener);
         requestLog().clear();
+        faults().clear();
     }
+    // Sent anew for a name the studio holds: a refusal, told as one; the
+    // dialog stays as typed and nothing is made.
+    {
+        bars.clear();
+        std::optional<QVariant> closed;
+        ProjectGroupTagEditDialog::open(page.get(), 0, 0, [&](const QVariant &r) { closed = r; });
+        auto *dialog = page->findChild<ProjectGroupTagEditDialog *>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->box()->setText(QStringLiteral("新栏目"));
+        dialog->confirm();
+        ASSERT_TRUE(waitFor([&] { return !bars.isEmpty(); }, 8000));
+        EXPECT_EQ(bars.last().content, QStringLiteral("栏目名称已存在"));
+        settle();
+        EXPECT_FALSE(closed);
+        EXPECT_EQ(dialog->box()->text(), QStringLiteral("新栏目"));
+        EXPECT_EQ(tagCount(), 1);
+    }
+}
+
+// "栏目管理" → "新增栏目" → "确定" whose answer never comes: the wait offers
+// "停止等待"; stopped, the dialog stays as typed and "取消" closes it. Once
+// the write has ended, the list shows the column the backend holds, with no
+// bar over whatever is on screen then; a second "新增" of the name looks
+// first and makes no twin.
+TEST_F(GroupCtlFixture, AColumnWhoseAnswerNeverCameIsListedAfterCancel)
+{
+    using namespace std::chrono_literals;
+    BaseService::setRequestTimeout(800ms);
+    LoadingDialog::setStopOfferMs(50);
+    const QString title = QStringLiteral("迟到的栏目");
+    const auto holds = [&](const QList<ProjectGroupTag> &tags) {
+        return int(std::count_if(tags.cbegin(), tags.cend(), [&](const ProjectGroupTag &t) { return t.title == title; }));
+    };
+    GroupTagController tags(2);
+    tags.onInit();
+    settle();
+    const auto edit = [&](std::optional<QVariant> &closed) -> ProjectGroupTagEditDialog * {
+        ProjectGroupTagEditDialog::open(page.get(), 0, 0, [&closed](const QVariant &r) { closed = r; });
+        auto *dialog = page->findChild<ProjectGroupTagEditDialog *>();
+        if (dialog) {
+            dialog->box()->setText(title);
+            dialog->confirm();
+        }
+        return dialog;
+    };
+    faults().add(QStringLiteral("/project/group/tag/create"), Fault::afterApplying(Fault::silence()));
+    std::optional<QVariant> closed;
+    ProjectGroupTagEditDialog *dialog = edit(closed);
+    ASSERT_NE(dialog, nullptr);
+    LoadingDialog *loading = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        loading = page->findChild<LoadingDialog *>();
+        return loading && loading->stopButton()->isVisible();
+    }));
+    QTest::mouseClick(loading->stopButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return warnings.contains(CallStatus::stoppedUnknownMessage()); }));
+    EXPECT_FALSE(closed) << "the dialog stays as typed";
+    EXPECT_EQ(dialog->box()->text(), title);
+    dialog->cancel();
+    ASSERT_TRUE(waitFor([&] { return closed.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return holds(tags.tagList()) == 1; }, 8000)) << "the list shows what the backend holds";
+    settle();
+    EXPECT_EQ(warnings, QStringList{CallStatus::stoppedUnknownMessage()}) << "no late bar";
+    EXPECT_TRUE(bars.isEmpty());
+
+    closed.reset();
+    edit(closed);
+    ASSERT_TRUE(waitFor([&] { return closed.has_value(); }, 8000)) << "found: the dialog closes as after a save";
+    settle();
+    EXPECT_EQ(requestsTo(QStringLiteral("/project/group/tag/create")).size(), 1);
+    EXPECT_EQ(holds(tags.tagList()), 1);
+    LoadingDialog::setStopOfferMs(LoadingDialog::kStopOfferMs);
 }
 
 // A card's rename and delete whose answers were lost read the group again:
@@ -840,7 +945,8 @@ TEST_F(GroupCtlFixture, GroupRenameAndDeleteOfUnknownOutcomeEndAsTheBackendHolds
         });
         faults().add(QStringLiteral("/project/group/rename"), row.fault);
         std::optional<bool> renamed;
-        ProjectGroupController::renameGroup(id, QStringLiteral("新名"), context(), [&](bool done) { renamed = done; });
+        ProjectGroupController::renameGroup(id, QStringLiteral("新名"), context(),
+                                            [&](WriteEnding ending) { renamed = carriedOut(ending); });
         ASSERT_TRUE(waitFor([&] { return renamed.has_value(); }, 8000));
         EXPECT_TRUE(*renamed) << "the fresh read holds the new name";
         EXPECT_EQ(updated, QList<qint64>{id});
@@ -848,7 +954,7 @@ TEST_F(GroupCtlFixture, GroupRenameAndDeleteOfUnknownOutcomeEndAsTheBackendHolds
 
         faults().add(QStringLiteral("/project/group/remove"), row.fault);
         std::optional<bool> removed;
-        ProjectGroupController::removeGroup(id, context(), [&](bool done) { removed = done; });
+        ProjectGroupController::removeGroup(id, context(), [&](WriteEnding ending) { removed = carriedOut(ending); });
         ASSERT_TRUE(waitFor([&] { return removed.has_value(); }, 8000));
         EXPECT_TRUE(*removed) << "the group is in the recycle bin";
         EXPECT_EQ(deleted, QList<qint64>{id});
@@ -861,7 +967,8 @@ TEST_F(GroupCtlFixture, GroupRenameAndDeleteOfUnknownOutcomeEndAsTheBackendHolds
     const qint64 id = addGroup(QStringLiteral("旧名"), gctlLocalMs(2025, 3, 2));
     faults().add(QStringLiteral("/project/group/rename"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("名称不可用")));
     std::optional<bool> renamed;
-    ProjectGroupController::renameGroup(id, QStringLiteral("新名"), context(), [&](bool done) { renamed = done; });
+    ProjectGroupController::renameGroup(id, QStringLiteral("新名"), context(),
+                                        [&](WriteEnding ending) { renamed = carriedOut(ending); });
     ASSERT_TRUE(waitFor([&] { return renamed.has_value(); }));
     EXPECT_FALSE(*renamed);
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT title FROM project_groups WHERE id = ?"), {id})->toString(),

@@ -25,6 +25,7 @@
 #include "platform/router.h"
 #include "platform/stored_keys.h"
 #include "platform/registry.h"
+#include "service/write_runner.h"
 #include "routes/project_records.h"
 #include "model/record_error.h"
 #include "service/project_group_export_data.h"
@@ -480,6 +481,84 @@ TEST_F(GroupScreenFixture, PaneAtBothWidths)
         delete pane;
         page.reset();
     }
+}
+
+// A new group project made by the backend whose answer is lost: the pane
+// waits, looks, and lists it once; "新建" again with the same name while a
+// first one's outcome is still unknown looks first and makes no twin.
+TEST_F(GroupScreenFixture, ANewGroupWhoseAnswerWasLostIsListedOnce)
+{
+    using namespace std::chrono_literals;
+    store().setValue(StoredKeys::hasShowGroupTips, true);
+    open(1318, 720);
+    auto *pane = new ProjectGroupPane(page.get());
+    pane->setGeometry(0, 0, 1318, 720);
+    pane->show();
+    ASSERT_TRUE(waitFor([pane] { return pane->content() == ProjectGroupPane::Content::list; }, 8000));
+    settleRequests(300, 8000);
+    pane->controller()->setPermissionTest([](PermissionKey) { return true; });
+    const auto made = [this](const QString &title) {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM project_groups WHERE title = ?"), {title})
+            ->toInt();
+    };
+    const auto listed = [pane](const QString &title) {
+        int n = 0;
+        for (ProjectGroupItem *card : pane->cards())
+            n += card->isVisibleTo(pane) && card->group().title == title;
+        return n;
+    };
+    const auto create = [&](const QString &title) {
+        pane->showContentDialog();
+        OverlayHost *host = OverlayHost::of(page.get());
+        ProjectCreateDialog *dialog = nullptr;
+        EXPECT_TRUE(waitFor([&] {
+            QWidget *top = host ? host->dialog(host->topmost()) : nullptr;
+            dialog = top ? top->findChild<ProjectCreateDialog *>() : nullptr;
+            return dialog && dialog->chosenPreset().has_value();
+        }, 8000));
+        if (!dialog)
+            return;
+        dialog->nameBox()->setText(title);
+        dialog->confirm();
+    };
+    struct Row
+    {
+        const char *name;
+        Fault fault;
+        QString title;
+    } rows[] = {
+        {"close applied", Fault::afterApplying(Fault::closeConnection()), QStringLiteral("新建团体甲")},
+        {"lost, and its look fails too", Fault::afterApplying(Fault::closeConnection()), QStringLiteral("新建团体乙")},
+    };
+    for (Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        requestLog().clear();
+        warnings.clear();
+        faults().clear();
+        faults().add(QStringLiteral("/project/group/create"), row.fault, 1);
+        const bool lookFails = QByteArray(row.name).startsWith("lost");
+        if (lookFails)
+            faults().add(QStringLiteral("/project/group/list/search"), Fault::httpStatus(503), 1);
+        create(row.title);
+        ASSERT_TRUE(waitFor([&] { return !warnings.isEmpty(); }, 8000));
+        if (!lookFails) {
+            EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
+            ASSERT_TRUE(waitFor([&] { return listed(row.title) == 1; }, 8000)) << "the pane lists it";
+        } else {
+            // Still not known: a second 确定 of the name looks before it sends.
+            settleRequests(300, 8000);
+            EXPECT_EQ(WriteRunner::unsettledCreates(), 1);
+            create(row.title);
+            ASSERT_TRUE(waitFor([&] { return listed(row.title) == 1; }, 8000)) << "the pane lists it";
+        }
+        settleRequests(300, 8000);
+        EXPECT_EQ(requestLog().forPath(QStringLiteral("/project/group/create")).size(), 1) << "never sent twice";
+        EXPECT_EQ(made(row.title), 1);
+        EXPECT_EQ(listed(row.title), 1);
+        EXPECT_TRUE(bars.isEmpty()) << "never told as failed";
+    }
+    shot(QStringLiteral("group-pane-created-once.png"));
+    delete pane;
 }
 
 TEST_F(GroupScreenFixture, CardRenameFiltersAndSendsAsTyped)

@@ -28,21 +28,22 @@ TEST_F(ProjectsBehaviour, MemberTitlesHoldingACommaAreRefusedBeforeAnyRequest)
 {
     signInAsMain();
     requestLog().clear();
-    auto answer = call<QList<ProjectSimple>>([](QObject *c, auto done) {
+    auto answer = written<QList<ProjectSimple>>([](QObject *c, auto done) {
         ProjectGroupService().createProjects(1, {QStringLiteral("张三"), QStringLiteral("李四,王五")}, c, done);
     });
-    ASSERT_TRUE(answer.arrived);
-    EXPECT_TRUE(answer.value->isEmpty());
+    EXPECT_EQ(answer.ending, WriteEnding::Refused);
+    EXPECT_FALSE(answer.value);
     EXPECT_EQ(answer.status.code, QString::fromLatin1(ProjectGroupService::kRefusedCode));
     EXPECT_TRUE(lastRequest(QStringLiteral("/project/group/create/batch")).path.isEmpty());
     ASSERT_EQ(bars.size(), 1);
     EXPECT_EQ(bars[0].content, ProjectGroupService::commaInTitleMessage());
 
     // Titles without one make exactly that many member projects.
-    auto made = call<QList<ProjectSimple>>([](QObject *c, auto done) {
+    auto made = written<QList<ProjectSimple>>([](QObject *c, auto done) {
         ProjectGroupService().createProjects(1, {QStringLiteral("张三"), QStringLiteral("李四")}, c, done);
     });
-    ASSERT_TRUE(made.status.ok());
+    ASSERT_EQ(made.ending, WriteEnding::Done);
+    ASSERT_TRUE(made.value);
     ASSERT_EQ(made.value->size(), 2);
     EXPECT_EQ((*made.value)[1].title, QStringLiteral("李四"));
     EXPECT_EQ((*made.value)[1].groupId, 1);
@@ -98,11 +99,11 @@ TEST_F(ProjectsBehaviour, PicksAndTheirPhotosAreServed)
     EXPECT_FALSE(image.body.isEmpty());
 
     // "checkAll" twice: the second has nothing left to pick.
-    auto all = call<bool>([](QObject *c, auto done) { PhotoDraftService().checkAll(3, c, done); });
-    EXPECT_TRUE(*all.value);
-    auto again = call<bool>([](QObject *c, auto done) { PhotoDraftService().checkAll(3, c, done); });
-    EXPECT_FALSE(*again.value);
-    EXPECT_TRUE(again.status.ok());
+    auto all = written<bool>([](QObject *c, auto done) { PhotoDraftService().checkAll(3, c, done); });
+    EXPECT_EQ(all.value, std::optional<bool>(true));
+    auto again = written<bool>([](QObject *c, auto done) { PhotoDraftService().checkAll(3, c, done); });
+    EXPECT_EQ(again.ending, WriteEnding::Done);
+    EXPECT_EQ(again.value, std::optional<bool>(false));
 }
 
 TEST_F(ProjectsBehaviour, TodayIncomeArrivesAsTextAndIsReadAsCents)

@@ -43,6 +43,12 @@ template <class V> auto doneThen(std::function<void()> finished)
     return Done<V>([finished](V, const CallStatus &) { finished(); });
 }
 
+// A declared write's ending, whichever it is.
+template <class V = NoData> auto writtenThen(std::function<void()> finished)
+{
+    return WriteDone<V>([finished](const Written<V> &) { finished(); });
+}
+
 PhotoDraft draft(qint64 pid, qint64 id, qint64 status)
 {
     PhotoDraft d;
@@ -113,33 +119,33 @@ std::vector<Row> rows()
         {"GET", "/photo/draft/info", "pid=2&id=1", [](QObject *c, F f) { PhotoDraftService().getInfo(2, 1, c, doneThen<std::optional<PhotoDraft>>(f)); }},
         {"POST", "/photo/draft/create/pre", "pid=1&name=A.JPG&folderId=0&isMultiple=0&isCopy=1", [](QObject *c, F f) { PhotoDraftService().preCreate(1, "A.JPG", {.isCopy = true}, c, doneThen<Result<Json>>(f)); }},
         {"POST", "/photo/draft/create", "pid=1&key=draft%2F1%2Fa-10x20-.jpg&name=A.JPG&size=1234&exif=%7B%7D&score=3&folderId=0&isMultiple=0&isCopy=0",
-         [photo](QObject *c, F f) { PhotoDraftService().create(photo, {}, c, doneThen<Result<PhotoDraft>>(f)); }},
-        {"POST", "/photo/draft/lock", "pid=2&ids=12%2C15", [](QObject *c, F f) { PhotoDraftService().lock(2, "12,15", c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/lock/undo", "pid=2&ids=12", [](QObject *c, F f) { PhotoDraftService().unLock(2, "12", c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/recommend", "pid=2&ids=12", [](QObject *c, F f) { PhotoDraftService().recommend(2, "12", c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/recommend/undo", "pid=2&ids=12", [](QObject *c, F f) { PhotoDraftService().unRecommend(2, "12", c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/recommend/fast", "pid=2&stars=4%2C5", [](QObject *c, F f) { PhotoDraftService().fastRecommend(2, "4,5", c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/check", "pid=2&id=9&status=1", [](QObject *c, F f) { PhotoDraftService().check(draft(2, 9, 1), c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/check/all", "pid=2", [](QObject *c, F f) { PhotoDraftService().checkAll(2, c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/remark", "pid=2&id=9&tags=&remark=", [](QObject *c, F f) { PhotoDraftService().remarkAndTag(draft(2, 9, 0), "", "", c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/remove", "pid=2&ids=9", [](QObject *c, F f) { PhotoDraftService().remove(2, "9", c, doneThen<Result<bool>>(f)); }},
-        {"POST", "/photo/draft/remove/fast", "pid=2&stars=0", [](QObject *c, F f) { PhotoDraftService().fastRemove(2, "0", c, doneThen<Result<bool>>(f)); }},
+         [photo](QObject *c, F f) { PhotoDraftService().create(photo, {}, c, writtenThen<PhotoDraft>(f)); }},
+        {"POST", "/photo/draft/lock", "pid=2&ids=12%2C15", [](QObject *c, F f) { PhotoDraftService().lock(2, "12,15", c, writtenThen(f)); }},
+        {"POST", "/photo/draft/lock/undo", "pid=2&ids=12", [](QObject *c, F f) { PhotoDraftService().unLock(2, "12", c, writtenThen(f)); }},
+        {"POST", "/photo/draft/recommend", "pid=2&ids=12", [](QObject *c, F f) { PhotoDraftService().recommend(2, "12", c, writtenThen(f)); }},
+        {"POST", "/photo/draft/recommend/undo", "pid=2&ids=12", [](QObject *c, F f) { PhotoDraftService().unRecommend(2, "12", c, writtenThen(f)); }},
+        {"POST", "/photo/draft/recommend/fast", "pid=2&stars=4%2C5", [](QObject *c, F f) { PhotoDraftService().fastRecommend(2, "4,5", c, writtenThen<bool>(f)); }},
+        {"POST", "/photo/draft/check", "pid=2&id=9&status=1", [](QObject *c, F f) { PhotoDraftService().check(draft(2, 9, 1), c, writtenThen(f)); }},
+        {"POST", "/photo/draft/check/all", "pid=2", [](QObject *c, F f) { PhotoDraftService().checkAll(2, c, writtenThen<bool>(f)); }},
+        {"POST", "/photo/draft/remark", "pid=2&id=9&tags=&remark=", [](QObject *c, F f) { PhotoDraftService().remarkAndTag(draft(2, 9, 0), "", "", c, writtenThen(f)); }},
+        {"POST", "/photo/draft/remove", "pid=2&ids=9", [](QObject *c, F f) { PhotoDraftService().remove(2, "9", c, writtenThen(f)); }},
+        {"POST", "/photo/draft/remove/fast", "pid=2&stars=0", [](QObject *c, F f) { PhotoDraftService().fastRemove(2, "0", c, writtenThen(f)); }},
         {"GET", "/photo/draft/folder/list", "pid=2", [](QObject *c, F f) { PhotoDraftFolderService().getList(2, c, doneThen<QList<PhotoDraftFolder>>(f)); }},
-        {"POST", "/photo/draft/folder/create", "pid=2&title=%E5%A4%96%E6%99%AF", [](QObject *c, F f) { PhotoDraftFolderService().create(2, "外景", c, doneThen<std::optional<PhotoDraftFolder>>(f)); }},
-        {"POST", "/photo/draft/folder/update", "pid=2&id=1&title=B", [](QObject *c, F f) { PhotoDraftFolderService().update(2, 1, "B", c, doneThen<std::optional<PhotoDraftFolder>>(f)); }},
-        {"POST", "/photo/draft/folder/remove", "pid=2&id=1&removePhotos=1", [](QObject *c, F f) { PhotoDraftFolderService().remove(2, 1, true, c, doneThen<bool>(f)); }},
-        {"POST", "/photo/draft/folder/reorder", "pid=2&oldId=1&newId=2", [](QObject *c, F f) { PhotoDraftFolderService().reorder(2, 1, 2, c, doneThen<bool>(f)); }},
+        {"POST", "/photo/draft/folder/create", "pid=2&title=%E5%A4%96%E6%99%AF", [](QObject *c, F f) { PhotoDraftFolderService().create(2, "外景", c, writtenThen<PhotoDraftFolder>(f)); }},
+        {"POST", "/photo/draft/folder/update", "pid=2&id=1&title=B", [](QObject *c, F f) { PhotoDraftFolderService().update(2, 1, "B", c, writtenThen<PhotoDraftFolder>(f)); }},
+        {"POST", "/photo/draft/folder/remove", "pid=2&id=1&removePhotos=1", [](QObject *c, F f) { PhotoDraftFolderService().remove(2, 1, true, c, writtenThen(f)); }},
+        {"POST", "/photo/draft/folder/reorder", "pid=2&oldId=1&newId=2", [](QObject *c, F f) { PhotoDraftFolderService().reorder(2, 1, 2, c, writtenThen(f)); }},
 
         {"GET", "/photo/final/list", "pid=5&offset=100&limit=50", [](QObject *c, F f) { PhotoFinalService().getList(5, 100, c, doneThen<QList<PhotoFinal>>(f)); }},
         {"POST", "/photo/final/create/pre", "pid=5&name=A.JPG", [](QObject *c, F f) { PhotoFinalService().preCreate(5, "A.JPG", c, doneThen<Result<Json>>(f)); }},
         {"POST", "/photo/final/create", "pid=1&key=draft%2F1%2Fa-10x20-.jpg&name=A.JPG&size=1234&exif=%7B%7D&shootingTime=1700000000000",
-         [shot](QObject *c, F f) { PhotoFinalService().create(shot, c, doneThen<Result<PhotoFinal>>(f)); }},
-        {"POST", "/photo/final/remove", "pid=5&ids=1", [](QObject *c, F f) { PhotoFinalService().remove(5, "1", c, doneThen<Result<bool>>(f)); }},
+         [shot](QObject *c, F f) { PhotoFinalService().create(shot, c, writtenThen<PhotoFinal>(f)); }},
+        {"POST", "/photo/final/remove", "pid=5&ids=1", [](QObject *c, F f) { PhotoFinalService().remove(5, "1", c, writtenThen(f)); }},
         {"GET", "/photo/trailer/list", "pid=2&offset=0&limit=9999", [](QObject *c, F f) { PhotoTrailerService().getList(2, 0, 9999, c, doneThen<QList<PhotoTrailer>>(f)); }},
         {"POST", "/photo/trailer/create", "pid=1&key=draft%2F1%2Fa-10x20-.jpg&name=A.JPG&size=1234&exif=%7B%7D&score=3",
-         [photo](QObject *c, F f) { PhotoTrailerService().create(photo, c, doneThen<Result<PhotoTrailer>>(f)); }},
-        {"POST", "/photo/trailer/remove", "pid=2&ids=1", [](QObject *c, F f) { PhotoTrailerService().remove(2, "1", c, doneThen<Result<bool>>(f)); }},
-        {"POST", "/photo/trailer/copy", "pid=2&ids=1&action=2", [](QObject *c, F f) { PhotoTrailerService().copyToDraft(2, "1", PhotoTrailerService::CopyAsMustPick, c, doneThen<Result<bool>>(f)); }},
+         [photo](QObject *c, F f) { PhotoTrailerService().create(photo, c, writtenThen<PhotoTrailer>(f)); }},
+        {"POST", "/photo/trailer/remove", "pid=2&ids=1", [](QObject *c, F f) { PhotoTrailerService().remove(2, "1", c, writtenThen(f)); }},
+        {"POST", "/photo/trailer/copy", "pid=2&ids=1&action=2", [](QObject *c, F f) { PhotoTrailerService().copyToDraft(2, "1", PhotoTrailerService::CopyAsMustPick, c, writtenThen(f)); }},
 
         {"GET", "/project/group/list/search", "keyword=%E7%8F%AD&offset=0&limit=20", [](QObject *c, F f) { ProjectGroupService().search("班", 0, {}, c, doneThen<QList<ProjectGroup>>(f)); }},
         {"GET", "/project/group/list/search", "keyword=&offset=0&limit=20&status=0&authorStatus=0&tagId=0", [](QObject *c, F f) { ProjectGroupService().search("", 0, {0, 0, 0}, c, doneThen<QList<ProjectGroup>>(f)); }},
@@ -147,23 +153,23 @@ std::vector<Row> rows()
         {"GET", "/project/group/project/list", "groupId=1&keyword=null", [](QObject *c, F f) { ProjectGroupService().getProjects(1, std::nullopt, std::nullopt, c, doneThen<QList<Project>>(f)); }},
         {"GET", "/project/group/sub/project/list", "keyword=%E5%90%8C&offset=0&limit=20", [](QObject *c, F f) { ProjectGroupService().getSubProjects("同", 0, c, doneThen<QList<Project>>(f)); }},
         {"GET", "/project/group/export/data", "id=1", [](QObject *c, F f) { ProjectGroupService().getExportData(1, c, doneThen<std::optional<ProjectGroupExportData>>(f)); }},
-        {"POST", "/project/group/create", R"({"title":"G","settingId":1,"tagIds":[3]})", [](QObject *c, F f) { ProjectGroupService().create("G", 1, {3}, std::nullopt, c, doneThen<std::optional<ProjectGroup>>(f)); }},
-        {"POST", "/project/group/create/batch", "id=1&titles=A%2CB", [](QObject *c, F f) { ProjectGroupService().createProjects(1, {"A", "B"}, c, doneThen<QList<ProjectSimple>>(f)); }},
-        {"POST", "/project/group/rename", "id=1&title=G2", [](QObject *c, F f) { ProjectGroupService().rename(1, "G2", c, doneThen<std::optional<ProjectGroup>>(f)); }},
-        {"POST", "/project/group/setting/save", R"({"id":1,"mode":0,"basicServiceNum":"30","apiVersion":1})", [](QObject *c, F f) { ProjectGroupService().updateSetting(kSetting, c, doneThen<std::optional<ProjectGroup>>(f)); }},
+        {"POST", "/project/group/create", R"({"title":"G","settingId":1,"tagIds":[3]})", [](QObject *c, F f) { ProjectGroupService().create("G", 1, {3}, std::nullopt, c, writtenThen<ProjectGroup>(f)); }},
+        {"POST", "/project/group/create/batch", "id=1&titles=A%2CB", [](QObject *c, F f) { ProjectGroupService().createProjects(1, {"A", "B"}, c, writtenThen<QList<ProjectSimple>>(f)); }},
+        {"POST", "/project/group/rename", "id=1&title=G2", [](QObject *c, F f) { ProjectGroupService().rename(1, "G2", c, writtenThen(f)); }},
+        {"POST", "/project/group/setting/save", R"({"id":1,"mode":0,"basicServiceNum":"30","apiVersion":1})", [](QObject *c, F f) { ProjectGroupService().updateSetting(kSetting, c, writtenThen<ProjectGroup>(f)); }},
         {"POST", "/project/group/qr/code", "id=1&width=720&basicServiceNum=null", [](QObject *c, F f) { ProjectGroupService().getMiniCode(1, std::nullopt, c, doneThen<std::optional<Json>>(f)); }},
         {"POST", "/project/group/qr/code/assist/name", "id=1&width=720", [](QObject *c, F f) { ProjectGroupService().getAssistNameMiniCode(1, c, doneThen<std::optional<Json>>(f)); }},
-        {"POST", "/project/group/change/name-check-enter", "id=1&flag=true", [](QObject *c, F f) { ProjectGroupService().changeNameCheckEnter(1, true, c, doneThen<Result<Json>>(f)); }},
-        {"POST", "/project/group/filter/do", "id=1", [](QObject *c, F f) { ProjectGroupService().doFilter(1, c, doneThen<Result<Json>>(f)); }},
-        {"POST", "/project/group/remove", "id=2", [](QObject *c, F f) { ProjectGroupService().removeProjectGroup(2, c, doneThen<std::optional<ProjectGroup>>(f)); }},
+        {"POST", "/project/group/change/name-check-enter", "id=1&flag=true", [](QObject *c, F f) { ProjectGroupService().changeNameCheckEnter(1, true, c, writtenThen(f)); }},
+        {"POST", "/project/group/filter/do", "id=1", [](QObject *c, F f) { ProjectGroupService().doFilter(1, c, writtenThen(f)); }},
+        {"POST", "/project/group/remove", "id=2", [](QObject *c, F f) { ProjectGroupService().removeProjectGroup(2, c, writtenThen(f)); }},
         {"GET", "/project/group/tag/list", "", [](QObject *c, F f) { ProjectGroupTagService().getList(c, doneThen<QList<ProjectGroupTag>>(f)); }},
         {"GET", "/project/group/tag/list/use", "", [](QObject *c, F f) { ProjectGroupTagService().getListForUse(c, doneThen<QList<ProjectGroupTag>>(f)); }},
-        {"POST", "/project/group/tag/create", "title=T&pgid=0&pid=2", [](QObject *c, F f) { ProjectGroupTagService().create("T", {.pid = 2}, c, doneThen<std::optional<ProjectGroupTag>>(f)); }},
-        {"POST", "/project/group/tag/update", "id=1&title=T2", [](QObject *c, F f) { ProjectGroupTagService().update(1, "T2", c, doneThen<std::optional<ProjectGroupTag>>(f)); }},
-        {"POST", "/project/group/tag/reorder", "oldId=1&newId=2", [](QObject *c, F f) { ProjectGroupTagService().reorder(1, 2, c, doneThen<bool>(f)); }},
-        {"POST", "/project/group/tag/map/add/v2", R"({"pgid":0,"pid":2,"ids":[2]})", [](QObject *c, F f) { ProjectGroupTagService().mapAddV2({.pid = 2}, {2}, c, doneThen<bool>(f)); }},
-        {"DELETE", "/project/group/tag/remove/map", "pgid=0&pid=2&id=2", [](QObject *c, F f) { ProjectGroupTagService().removeMap({.pid = 2}, 2, c, doneThen<bool>(f)); }},
-        {"POST", "/project/group/tag/remove", "id=2", [](QObject *c, F f) { ProjectGroupTagService().remove(2, c, doneThen<bool>(f)); }},
+        {"POST", "/project/group/tag/create", "title=T&pgid=0&pid=2", [](QObject *c, F f) { ProjectGroupTagService().create("T", {.pid = 2}, c, writtenThen<ProjectGroupTag>(f)); }},
+        {"POST", "/project/group/tag/update", "id=1&title=T2", [](QObject *c, F f) { ProjectGroupTagService().update(1, "T2", c, writtenThen<ProjectGroupTag>(f)); }},
+        {"POST", "/project/group/tag/reorder", "oldId=1&newId=2", [](QObject *c, F f) { ProjectGroupTagService().reorder(1, 2, c, writtenThen(f)); }},
+        {"POST", "/project/group/tag/map/add/v2", R"({"pgid":0,"pid":2,"ids":[2]})", [](QObject *c, F f) { ProjectGroupTagService().mapAddV2({.pid = 2}, {2}, c, writtenThen(f)); }},
+        {"DELETE", "/project/group/tag/remove/map", "pgid=0&pid=2&id=2", [](QObject *c, F f) { ProjectGroupTagService().removeMap({.pid = 2}, 2, c, writtenThen(f)); }},
+        {"POST", "/project/group/tag/remove", "id=2", [](QObject *c, F f) { ProjectGroupTagService().remove(2, c, writtenThen(f)); }},
 
         {"POST", "/project/order/list", "pageNum=1&size=20", [](QObject *c, F f) { ProjectOrderService().getList(1, 20, {}, c, doneThen<Json>(f)); }},
         {"POST", "/project/order/list", "pageNum=1&size=99999&statusWithdraw=0&endTime=9", [](QObject *c, F f) { ProjectOrderService().getList(1, 99999, {.statusWithdraw = 0, .startTime = {}, .endTime = 9}, c, doneThen<Json>(f)); }},
@@ -178,7 +184,7 @@ std::vector<Row> rows()
         {"POST", "/project/settings/save/v2", R"({"title":"P"})", [](QObject *c, F f) { ProjectSettingService().save(Json{{"title", "P"}}, c, doneThen<std::optional<ProjectSetting>>(f)); }},
         {"POST", "/project/settings/default/set", "id=2", [](QObject *c, F f) { ProjectSettingService().setDefault(2, c, doneThen<bool>(f)); }},
         {"POST", "/project/settings/remove", "id=1", [](QObject *c, F f) { ProjectSettingService().remove(1, c, doneThen<bool>(f)); }},
-        {"POST", "/project/ext/reorder", "pgid=1&oldId=20&newId=21", [](QObject *c, F f) { ProjectExtService().reorder(1, 20, 21, c, doneThen<bool>(f)); }},
+        {"POST", "/project/ext/reorder", "pgid=1&oldId=20&newId=21", [](QObject *c, F f) { ProjectExtService().reorder(1, 20, 21, c, writtenThen(f)); }},
     };
 }
 

@@ -6,7 +6,6 @@
 #include "service/auth_service.h"
 #include "service/base_service.h"
 #include "service/customer/customer_service.h"
-#include "service/project_group_service.h"
 #include "service/project_order_service.h"
 #include "service/project_service.h"
 #include "service/reservation_service.h"
@@ -211,11 +210,6 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
         {"/project/create",
          [](QObject *c, auto report) {
              ProjectService().create("婚礼", 1, {}, c, reportStatus<std::optional<Project>>(report));
-         }},
-        {"/project/group/create",
-         [](QObject *c, auto report) {
-             ProjectGroupService().create("毕业照", 1, {2}, std::nullopt, c,
-                                          reportStatus<std::optional<ProjectGroup>>(report));
          }},
         // Plain writes.
         {"/project/rename",

@@ -78,6 +78,16 @@ protected:
         return out;
     }
 
+    // Starts one declared write with a context of the fixture and waits for
+    // its ending.
+    template <class V = NoData, class Start> Written<V> written(Start start, int timeoutMs = 10000)
+    {
+        std::optional<Written<V>> out;
+        start(_context.get(), WriteDone<V>([&out](const Written<V> &w) { out = w; }));
+        EXPECT_TRUE(waitFor([&out] { return out.has_value(); }, timeoutMs)) << "the write never ended";
+        return out.value_or(Written<V>{});
+    }
+
     // One row of a contract table: a call of one service method and what
     // must reach the stand-in. `start` reports whether the call succeeded.
     struct ContractRow

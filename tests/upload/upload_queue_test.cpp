@@ -356,7 +356,9 @@ TEST_F(UploadQueueTest, PhotosNotAddedAreNamedOnThePageByWhy)
     const QStringList bars = takeInfoBars(&page);
     EXPECT_TRUE(bars.contains(UploadController::notAddedText("已有同名照片", 2) + "|A.jpg、B.jpg"))
         << bars.join('\n').toStdString();
-    EXPECT_TRUE(bars.contains(UploadController::notAddedText("已有同名文件", 1) + "|C.jpg")) << bars.join('\n').toStdString();
+    // A registration refused: the shared failure bar told it, in the backend's words.
+    EXPECT_TRUE(this->bars.contains(Bar{QStringLiteral("上传失败："), QStringLiteral("已有同名文件")}));
+    EXPECT_FALSE(bars.contains(UploadController::notAddedText("已有同名文件", 1) + "|C.jpg")) << "told once";
     EXPECT_EQ(UploadController::notAddedText("已有同名照片", 2), "2张照片未添加（已有同名照片）：");
     // Told once.
     queue().notifyPageUpdate();

@@ -135,6 +135,60 @@ TEST_F(UploadRecordTest, BatchThatFinishedOrWasRemovedLeavesNoRecord)
     }
 }
 
+// The record offers again only what sending again can help: a file refused
+// as no photo leaves it, and a photo handed over again (in a new batch, or
+// done meanwhile) is recorded once, where the queue last holds it.
+TEST_F(UploadRecordTest, TheRecordHoldsEachPhotoOnceAndNoneRefusedAsBroken)
+{
+    const UploadTarget project = createProject("只记一次");
+    QString error;
+    // Every put hangs: nothing of these batches gets done.
+    ASSERT_TRUE(faults().addScript(QStringLiteral("/up silence times=always\n"), &error)) << error.toStdString();
+    startQueue();
+    const UploadItemPtr broken = makeItem(1, project, QStringLiteral("BROKEN.jpg"));
+    {
+        QFile file(broken->file);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a photo at all");
+    }
+    broken->fileSize = QFileInfo(broken->file).size();
+    QList<UploadItemPtr> first = makeDrafts(project, 3, QStringLiteral("ONCE_"));
+    first.prepend(broken);
+    queue().addList(first);
+    ASSERT_TRUE(waitFor([&] { return broken->status == UploadStatus::error; }, 20000));
+    const QString record = queue().recordPath();
+    queue().onClose();
+    UploadRecord::Read left = UploadRecord::read(record);
+    ASSERT_EQ(left.batches.size(), 1);
+    EXPECT_EQ(namesOf(left.batches[0].files),
+              (QSet<QString>{QStringLiteral("ONCE_0000.jpg"), QStringLiteral("ONCE_0001.jpg"), QStringLiteral("ONCE_0002.jpg")}))
+        << "the broken file is not offered again";
+
+    // The next start offers the three; they are handed over again, with a
+    // fourth, before the offer is answered: each is recorded once.
+    startQueue();
+    ASSERT_EQ(UploadRecord::fileCount(queue().unfinished()), 3);
+    QList<UploadItemPtr> again = makeDrafts(project, 4, QStringLiteral("ONCE_"));
+    queue().addList(again);
+    queue().onClose();
+    left = UploadRecord::read(record);
+    EXPECT_EQ(UploadRecord::fileCount(left.batches), 4);
+    int listed = 0;
+    for (const UnfinishedBatch &batch : left.batches)
+        listed += int(batch.files.size());
+    EXPECT_EQ(listed, 4) << "one file, one entry";
+
+    // A record written with a photo in two batches counts it once.
+    UnfinishedBatch one = left.batches.first();
+    one.files = {one.files.first()};
+    ASSERT_EQ(UploadRecord::write(record, {one, one}), FileFailure::none);
+    startQueue();
+    EXPECT_EQ(UploadRecord::fileCount(queue().unfinished()), 1);
+    ASSERT_EQ(queue().unfinished().size(), 1);
+    EXPECT_EQ(queue().unfinished().first().files.size(), 1);
+    queue().dismissUnfinished();
+}
+
 TEST_F(UploadRecordTest, DamagedRecordIsKeptAsideAndANewOneStartsBesideIt)
 {
     const UploadTarget project = createProject("记录损坏");

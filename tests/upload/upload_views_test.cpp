@@ -7,6 +7,8 @@
 #include "page/upload/upload_dialog.h"
 #include "page/upload/upload_overlay.h"
 #include "page/upload/upload_tab_item.h"
+#include "service/write_runner.h"
+#include "controller/upload/upload_kind.h"
 #include "page/upload/upload_tab_page.h"
 #include "page/upload/upload_table_model.h"
 #include "page/upload/upload_row_delegate.h"
@@ -531,6 +533,76 @@ TEST_F(UploadViewsTest, RemovalConfirmedAfterThePhotoReachedTheProjectKeepsItLis
         WaitSelectController *tab = drafts.get();
         ASSERT_TRUE(waitFor([&] { return tab->count() == int(held.size()); }, 5000)) << tab->count();
         host->closeAll();
+        ASSERT_TRUE(waitFor([&] { return !queue->isDialogOpen(); }));
+    }
+}
+
+// A photo whose registration the backend carried out but whose answer was
+// lost is looked for in the project: found, it is listed under "已完成",
+// never under "上传失败", and the drafts tab shows it. One whose look fails
+// too stays failed, and its "重试" (a new put under a new key) looks first:
+// registered once all the same.
+TEST_F(UploadViewsTest, ARegistrationWhoseAnswerWasLostEndsAsDoneWhenThePhotoIsInTheProject)
+{
+    const QString endpoint = baseUrl().toString() + "/qiniu-uc";
+    queue->setStorageSetup([endpoint](Storage &storage) {
+        storage.config().defaultHostProvider()->setRegionQueryEndpoint(endpoint);
+        storage.config().setIdleTimeoutMs(3000);
+    });
+    for (const int kind : {int(UploadKind::draft), int(UploadKind::trailer)}) {
+        SCOPED_TRACE(kind);
+        const UploadTarget project = createProject(QStringLiteral("答复丢失%1").arg(kind));
+        Lease<WaitSelectController> drafts =
+            Registry::shared().leaseTagged<WaitSelectController>(WaitSelectController::tagOf(project.id), project.id);
+        const QString path = QString::fromLatin1(UploadKind::of(kind).registerPath.toLatin1());
+        faults().clear();
+        faults().add(path, Fault::afterApplying(Fault::closeConnection()), 2);
+        requestLog().clear();
+        bars.clear();
+        warnings.clear();
+        const int doneBefore = queue->getCompleteCount();
+        const int unsettledBefore = WriteRunner::unsettledCreates();
+        const UploadItemPtr found = makeItem(kind, project, QStringLiteral("FOUND_%1.jpg").arg(kind));
+        queue->addList({found});
+        UploadDialog *dialog = openDialog();
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(waitFor([&] { return queue->getCount() == 0; }, 20000));
+        EXPECT_EQ(found->status, UploadStatus::success) << found->errorMsg.value_or(QString()).toStdString();
+        EXPECT_EQ(dialog->tabItem(1)->count(), doneBefore + 1) << "已完成";
+        EXPECT_EQ(dialog->tabItem(2)->count(), 0) << "上传失败";
+        EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()});
+        EXPECT_TRUE(bars.isEmpty());
+        if (kind == UploadKind::draft) {
+            queue->notifyPageUpdate();
+            ASSERT_TRUE(waitFor([&] { return drafts->count() == 1; }, 5000)) << "the drafts tab shows it";
+        }
+        dialog->setSelectedIndex(1);
+        shot(QStringLiteral("dialog_lost_registration_done_%1").arg(kind));
+
+        // Lost, and the look fails too: not known, so failed for now.
+        const QString look = kind == UploadKind::draft ? QStringLiteral("/photo/draft/create/pre")
+                                                       : QStringLiteral("/photo/trailer/list");
+        const UploadItemPtr unsure = makeItem(kind, project, QStringLiteral("UNSURE_%1.jpg").arg(kind));
+        // The draft's check before the put passes; its look after the lost
+        // answer does not.
+        faults().addAt(look, Fault::httpStatus(503), kind == UploadKind::draft ? 2 : 1);
+        queue->addList({unsure});
+        ASSERT_TRUE(waitFor([&] { return queue->getCount() == 0; }, 20000));
+        EXPECT_EQ(unsure->status, UploadStatus::error);
+        EXPECT_EQ(WriteRunner::unsettledCreates(), unsettledBefore + 1);
+        // "重试": nothing is registered twice, and it ends as done (a draft by
+        // the check before its put, a trailer by the look before its
+        // registration), never told as a photo not added.
+        queue->retryItem(unsure);
+        ASSERT_TRUE(waitFor([&] { return queue->getCount() == 0; }, 20000));
+        EXPECT_EQ(unsure->status, UploadStatus::success);
+        const int stored = kind == UploadKind::draft ? 1 : 0;
+        EXPECT_EQ(registeredDrafts(project.id, stored).value(unsure->name), 1);
+        EXPECT_EQ(registeredDrafts(project.id, stored).value(found->name), 1);
+        EXPECT_EQ(requestLog().forPath(path).size(), 2) << "each photo registered once";
+        for (const auto &[why, names] : queue->notAdded())
+            EXPECT_FALSE(names.contains(unsure->name)) << why.toStdString();
+        OverlayHost::of(page.get())->closeAll();
         ASSERT_TRUE(waitFor([&] { return !queue->isDialogOpen(); }));
     }
 }

@@ -469,12 +469,15 @@ void DashboardController::createProjectIn(QObject *context, std::optional<qint64
     };
     const bool hasTags = tagIds && !tagIds->isEmpty();
     if (type == 2) {
+        // The write announces what it touched (the groups, the plans, the
+        // tags' filings) whatever its ending.
         ProjectGroupService().create(
             title, settingId, tagIds.value_or(QList<qint64>()), planId, context,
-            [planId, hasTags, answer, from](std::optional<ProjectGroup> group, const CallStatus &) {
+            [answer, from](const Written<ProjectGroup> &written) {
                 CreatedProject created;
-                created.group = std::move(group);
-                _emitCreated(created, planId, hasTags, from);
+                created.group = written.value;
+                if (written.ending == WriteEnding::Done && from != CreatedFrom::planCard)
+                    ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
                 answer(created);
             });
         return;

@@ -1,5 +1,4 @@
 #include "controller/onsite/project_local_select_controller.h"
-#include "service/write_outcome.h"
 
 #include "controller/project/project_detail_controller.h"
 #include "platform/events.h"
@@ -58,6 +57,8 @@ ProjectLocalSelectController *ProjectLocalSelectController::find(qint64 pid)
 
 void ProjectLocalSelectController::onInit()
 {
+    // A write of one photo has ended, whatever its outcome: it is read again.
+    bus().on(Events::itemUpdated, [this](const QVariant &argument) { _readPhoto(argument.toLongLong()); }, this);
     loadFolders();
     loadPhotos();
 }
@@ -361,12 +362,6 @@ void ProjectLocalSelectController::changeTag(const QString &name)
         filterPhotoList();
 }
 
-void ProjectLocalSelectController::remarkAndTag(const PhotoDraft &photo, const QString &tags, const QString &remark,
-                                                QObject *context, Done<bool> done)
-{
-    onsiteDraftService().remarkAndTag(photo, tags, remark, context, std::move(done));
-}
-
 void ProjectLocalSelectController::check(const PhotoDraft &given, Answer done)
 {
     if (_checking.contains(given.id)) {
@@ -387,21 +382,28 @@ void ProjectLocalSelectController::check(const PhotoDraft &given, Answer done)
     _checking.insert(photo->id);
     emit changed();
     PhotoDraft sent = *photo;
-    onsiteDraftService().check(sent, this, [this, photo, before, step, done](bool ok, const CallStatus &status) {
+    // The tick is shown at once; once the write has ended the photo is read
+    // again ("itemUpdated"), so an unknown outcome ends as the backend holds.
+    onsiteDraftService().check(sent, this, [this, photo, before, step, done](const Written<NoData> &written) {
         _checking.remove(photo->id);
-        if (!ok) {
+        switch (written.ending) {
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
             photo->status = before;
             _project.draftPhotoSelectCount -= step;
             emit changed();
-            // Perhaps picked after all: the grid and the count show what the
-            // backend holds once the project and its photos are read again.
-            WriteOutcome::reread(status, this, [this] { refreshData(); });
+            [[fallthrough]];
+        case WriteEnding::StillUnknown:
             if (done)
                 done(false);
             return;
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(step > 0 ? QStringLiteral("已选择") : QStringLiteral("已取消"), {},
+                                        InfoBarSeverity::success);
+            break;
+        case WriteEnding::Settled:
+            break;
         }
-        ViewUtil::showGlobalInfoBar(step > 0 ? QStringLiteral("已选择") : QStringLiteral("已取消"), {},
-                                    InfoBarSeverity::success);
         if (step < 0 && _condition == 1) {
             _photoList.removeIf([&photo](const OnsitePhoto &p) { return p->id == photo->id; });
             emit changed();
@@ -413,6 +415,34 @@ void ProjectLocalSelectController::check(const PhotoDraft &given, Answer done)
         }
         if (done)
             done(true);
+    });
+}
+
+void ProjectLocalSelectController::remarkAndTag(const PhotoDraft &photo, const QString &tags, const QString &remark,
+                                                Answer done)
+{
+    onsiteDraftService().remarkAndTag(photo, tags, remark, this, [done](const Written<NoData> &written) {
+        if (done)
+            done(carriedOut(written.ending));
+    });
+}
+
+void ProjectLocalSelectController::_readPhoto(qint64 id)
+{
+    const OnsitePhoto held = photoById(id);
+    if (!held || _checking.contains(id))
+        return;
+    onsiteDraftService().getInfo(_project.id, id, this, [this, id](std::optional<PhotoDraft> now, const CallStatus &) {
+        const OnsitePhoto photo = photoById(id);
+        if (!now || !photo || _checking.contains(id))
+            return;
+        // A pick the backend holds otherwise than shown moves the count too.
+        _project.draftPhotoSelectCount += (now->status > 0 ? 1 : 0) - (photo->status > 0 ? 1 : 0);
+        photo->status = now->status;
+        photo->lockStatus = now->lockStatus;
+        photo->tags = now->tags;
+        photo->remark = now->remark;
+        emit changed();
     });
 }
 

@@ -78,10 +78,9 @@ public:
     // whether the backend took it. A second tick of a photo while its first
     // is on the way is refused.
     void check(const PhotoDraft &photo, Answer done = {});
-    // Saves the tags and the remark of a photo (the remark dialog's 保存,
-    // which also opens from the galleries, where no list is loaded).
-    static void remarkAndTag(const PhotoDraft &photo, const QString &tags, const QString &remark, QObject *context,
-                             Done<bool> done);
+    // Saves the photo's tags and remark; the answer is whether the backend
+    // holds them.
+    void remarkAndTag(const PhotoDraft &photo, const QString &tags, const QString &remark, Answer done);
     void submit(Answer done);
     void refreshData(Finished done = {});
     // The grid and the galleries redraw.
@@ -119,6 +118,9 @@ signals:
 
 private:
     void _fetch(qint64 offset, std::function<void(QList<PhotoDraft>, bool ok)> done);
+    // Reads the photo of this id again, when it is shown and no tick of it is
+    // on its way.
+    void _readPhoto(qint64 id);
     void _setNecessary();
     qint64 _draftTotal() const;
 

@@ -6,7 +6,6 @@
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
 #include "service/project_service.h"
-#include "service/error_bar.h"
 #include "service/write_outcome.h"
 #include "widget/view_util.h"
 
@@ -39,19 +38,9 @@ Confirmation finalTrailerDeleteQuestion(T *controller)
             }};
 }
 
-void finalTrailerAnnounce(qint64 pid, bool storage)
+void finalTrailerAnnounce(qint64 pid)
 {
     bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid}});
-    if (storage)
-        bus().emitEvent(Events::storageUpdated);
-}
-
-// How a write that answered with a whole Result ended: the call's own status
-// when it failed (an unknown outcome stays unknown), else the backend's
-// refusal in the answer.
-CallStatus resultEnding(const Result<bool> &result, const CallStatus &status)
-{
-    return status.ok() ? CallStatus::refused(result.code, result.message) : status;
 }
 
 } // namespace
@@ -106,27 +95,24 @@ std::optional<Confirmation> FinalController::deleteQuestion()
 
 void FinalController::removeSelected()
 {
-    if (selectedIds().isEmpty() || _removing || !allowed(PermissionKeys::manageFinal))
+    if (selectedIds().isEmpty() || !allowed(PermissionKeys::manageFinal))
         return;
-    _removing = true;
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
-    const DialogHandle loading = ViewUtil::showLoading();
-    PhotoFinalService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result,
-                                                                                   const CallStatus &status) {
-        _removing = false;
-        ViewUtil::hideLoading(loading);
-        if (!result.data.value_or(false)) {
-            // Perhaps deleted after all: told as such, and the list read again.
-            ErrorBar::standard().show(resultEnding(result, status));
-            WriteOutcome::reread(status, this, [this] {
-                loadPhotos();
-                finalTrailerAnnounce(pid(), true);
-            });
+    // The finals, the project and the storage read again on what the write
+    // touched, whatever its ending.
+    PhotoFinalService().remove(pid(), selectedIdText(), this, [this, sent](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
+            removePhotos(sent);
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
         }
-        removePhotos(sent);
-        finalTrailerAnnounce(pid(), true);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
     });
 }
 
@@ -200,10 +186,10 @@ void FinalController::_deliver(bool submit)
         _delivering = false;
         if (!ok) {
             // Perhaps delivered: the project and its button show what the backend holds.
-            WriteOutcome::reread(status, this, [this] { finalTrailerAnnounce(pid(), false); });
+            WriteOutcome::reread(status, this, [this] { finalTrailerAnnounce(pid()); });
             return;
         }
-        finalTrailerAnnounce(pid(), false);
+        finalTrailerAnnounce(pid());
         ViewUtil::showGlobalInfoBar(submit ? QStringLiteral("已交片") : QStringLiteral("已取消"), {},
                                     InfoBarSeverity::success);
     };
@@ -264,35 +250,27 @@ std::optional<Confirmation> TrailerController::deleteQuestion()
 
 void TrailerController::removeSelected()
 {
-    if (selectedIds().isEmpty() || _removing || !allowed(PermissionKeys::manageDraft))
+    if (selectedIds().isEmpty() || !allowed(PermissionKeys::manageDraft))
         return;
-    _removing = true;
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
-    const DialogHandle loading = ViewUtil::showLoading();
-    PhotoTrailerService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result,
-                                                                                     const CallStatus &status) {
-        _removing = false;
-        ViewUtil::hideLoading(loading);
-        if (result.code == QLatin1String("0000")) {
+    // The trailers, the project and the storage read again on what the
+    // write touched, whatever its ending (a refusal "0103" names those whose
+    // copies the customer picked, which stay).
+    PhotoTrailerService().remove(pid(), selectedIdText(), this, [this, sent](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
             removePhotos(sent);
             if (count() == 0)
                 loadPhotos();
-            ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
-        } else if (result.code == QLatin1String("0103")) {
-            // Some stayed: what is left is read again rather than guessed.
-            clearSelect();
-            loadPhotos();
-            ViewUtil::showGlobalInfoBar(QStringLiteral("部分成功："), result.message, InfoBarSeverity::warning);
-        } else {
-            ErrorBar::titled(QStringLiteral("删除失败：")).show(resultEnding(result, status));
-            WriteOutcome::reread(status, this, [this] {
-                clearSelect();
-                loadPhotos();
-                finalTrailerAnnounce(pid(), true);
-            });
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
         }
-        finalTrailerAnnounce(pid(), true);
     });
 }
 
@@ -337,7 +315,7 @@ void TrailerController::replacedPicks(std::function<void(std::optional<QStringLi
 
 void TrailerController::copySelected(qint64 action, const QStringList &keep)
 {
-    if (selectedIds().isEmpty() || _copying || action <= 0)
+    if (selectedIds().isEmpty() || action <= 0)
         return;
     QStringList ids;
     for (const PhotoRecordPtr &record : selectedPhotos())
@@ -347,24 +325,14 @@ void TrailerController::copySelected(qint64 action, const QStringList &keep)
         ViewUtil::showGlobalInfoBar(QStringLiteral("没有可以复制的照片"), {}, InfoBarSeverity::warning);
         return;
     }
-    _copying = true;
-    const DialogHandle loading = ViewUtil::showLoading();
+    // This tab, the drafts and the project read again on what the copy
+    // touched, whatever its ending.
     const auto copyAction = action == 2 ? PhotoTrailerService::CopyAsMustPick : PhotoTrailerService::Copy;
     PhotoTrailerService().copyToDraft(pid(), ids.join(QLatin1Char(',')), copyAction, this,
-                                      [this, loading](Result<bool> result, const CallStatus &status) {
-                                          _copying = false;
-                                          ViewUtil::hideLoading(loading);
-                                          if (result.code != QLatin1String("0000")) {
-                                              ErrorBar::standard().show(resultEnding(result, status));
-                                              // Perhaps copied: this tab and the drafts read again.
-                                              WriteOutcome::reread(status, this, [this] {
-                                                  bus().emitEvent(Events::refreshProject, pid());
-                                              });
-                                              return;
-                                          }
-                                          finalTrailerAnnounce(pid(), true);
-                                          // Reloads this tab and the drafts tab.
-                                          bus().emitEvent(Events::refreshProject, pid());
+                                      [this](const Written<NoData> &written) {
+                                          // The selection the copy was made of is done with.
+                                          if (carriedOut(written.ending))
+                                              clearSelect();
                                       });
 }
 

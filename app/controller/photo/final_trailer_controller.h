@@ -59,7 +59,6 @@ private:
     void _deliver(bool submit);
 
     bool _delivering = false;
-    bool _removing = false;
 };
 
 // The trailers tab ("预告片"): every trailer read at once, then pages of 50;
@@ -98,15 +97,9 @@ public:
     // selection would replace (a draft of the same file name); none when
     // the picks could not be read (the error bar has told it).
     void replacedPicks(std::function<void(std::optional<QStringList> names)> done);
-    bool isCopying() const { return _copying; }
-
 
 protected:
     void fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done) override;
-
-private:
-    bool _copying = false;
-    bool _removing = false;
 };
 
 } // namespace vantrel

@@ -1,27 +1,19 @@
 #include "controller/photo/photo_gallery_controller.h"
 
 #include "controller/main/main_controller.h"
-#include "controller/photo/final_trailer_controller.h"
-#include "controller/photo/photo_tab_controller.h"
-#include "controller/photo/wait_select_controller.h"
-#include "controller/project/project_detail_controller.h"
-#include "platform/event_bus.h"
 #include "model/photo_draft.h"
 #include "model/photo_final.h"
 #include "model/photo_trailer.h"
-#include "platform/registry.h"
 #include "service/photo_draft_service.h"
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
-#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
 #include <QPointer>
-#include <QVariantMap>
 
 namespace vantrel {
 
@@ -35,42 +27,6 @@ PhotoRecords galleryShared(const QList<Record> &records)
     for (const Record &record : records)
         out.append(makePhotoRecord(record));
     return out;
-}
-
-// Answers that must land whether or not the viewer is still open (the
-// tabs and the project follow the backend) run on the application object.
-QObject *galleryLastingContext()
-{
-    return QCoreApplication::instance();
-}
-
-QVariant galleryProjectArgument(qint64 projectId)
-{
-    return QVariantMap{{QStringLiteral("value"), projectId}};
-}
-
-// The tab of this kind under the project's tag drops its selection, goes
-// back to its first side page and reads its photos again; nothing when the
-// tab is not open.
-void galleryReloadTab(PhotoViewerKind kind, qint64 projectId)
-{
-    const QString tag = Registry::tagFor(QString::number(projectId));
-    PhotoTabController *tab = nullptr;
-    if (kind == PhotoViewerKind::drafts) {
-        // The folder bar's counts change with the deletion too.
-        auto *drafts = Registry::shared().find<WaitSelectController>(tag);
-        if (drafts)
-            drafts->recountFolders();
-        tab = drafts;
-    } else {
-        tab = kind == PhotoViewerKind::trailers
-                  ? static_cast<PhotoTabController *>(Registry::shared().find<TrailerController>(tag))
-                  : static_cast<PhotoTabController *>(Registry::shared().find<FinalController>(tag));
-    }
-    if (!tab)
-        return;
-    tab->clearSelect();
-    tab->loadPhotos();
 }
 
 } // namespace
@@ -225,41 +181,35 @@ void PhotoGalleryController::deletePhoto(const PhotoRecordPtr &photo)
     const qint64 photoId = photoOf(*photo).id;
     const PhotoViewerKind kind = _args.kind;
     QPointer<PhotoGalleryController> self(this);
-    auto answered = [self, pid, photoId, kind](Result<bool> result, const CallStatus &status) {
-        // "0103" says the photo stayed: no already-done refusal.
-        if (result.code != QLatin1String("0103") && status.needsReread()) {
-            // Not known whether it went (the warning bar says so): the tab and
-            // the counts behind the viewer read again what the backend holds.
-            galleryReloadTab(kind, pid);
-            if (ProjectDetailController *detail = ProjectDetailController::find(pid))
-                detail->loadProject();
-            bus().emitEvent(Events::projectUpdated, galleryProjectArgument(pid));
+    // The tab behind and the counts read again on what the write touched,
+    // whatever its ending, also once the viewer has closed. A photo the
+    // backend no longer holds (its answer lost, found gone) leaves the
+    // viewer as a deleted one does.
+    auto answered = [self, photoId](const Written<NoData> &written) {
+        if (!self)
+            return;
+        switch (written.ending) {
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
         }
-        // One photo refused ("0103": the customer picked it) stayed where it was.
-        const bool removed = result.code == QLatin1String("0000");
-        if (self)
-            emit self->deleteAnswered(result.code, result.message);
-        if (!removed)
-            return;
-        if (self) {
-            self->_pageTotal -= 1;
-            emit self->changed();
-        }
-        galleryReloadTab(kind, pid);
-        if (ProjectDetailController *detail = ProjectDetailController::find(pid))
-            detail->loadProject();
-        bus().emitEvent(Events::projectUpdated, galleryProjectArgument(pid));
-        if (self && self->removePhoto(photoId) && self->_photos.isEmpty())
+        emit self->deleteAnswered(written.ending);
+        self->_pageTotal -= 1;
+        emit self->changed();
+        if (self->removePhoto(photoId) && self->_photos.isEmpty())
             emit self->emptied();
     };
     const QString ids = QString::number(photoId);
     if (kind == PhotoViewerKind::trailers)
-        PhotoTrailerService().remove(pid, ids, galleryLastingContext(), answered);
+        PhotoTrailerService().remove(pid, ids, this, answered);
     else if (kind == PhotoViewerKind::drafts)
-        PhotoDraftService().remove(pid, ids, galleryLastingContext(), answered);
+        PhotoDraftService().remove(pid, ids, this, answered);
     else
-        PhotoFinalService().remove(pid, ids, galleryLastingContext(), answered);
+        PhotoFinalService().remove(pid, ids, this, answered);
 }
 
 bool PhotoGalleryController::removePhoto(qint64 photoId)
@@ -290,21 +240,19 @@ void PhotoGalleryController::_mark(const PhotoRecordPtr &photo, Mark mark)
     if (!shown || !_mayWrite())
         return;
     const PhotoDraft before = *shown;
-    const DialogHandle loading = ViewUtil::showLoading();
     QPointer<PhotoGalleryController> self(this);
-    // Runs also when the viewer has closed meanwhile: the tabs read the
-    // photo again on "itemUpdated".
-    auto answered = [self, before, mark, loading](bool ok, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        if (status.needsReread()) {
-            // Not known whether the mark was set: the tabs read the photo and
-            // the counts again.
-            bus().emitEvent(Events::itemUpdated, before.id);
-            bus().emitEvent(Events::projectUpdated, galleryProjectArgument(before.projectId));
+    // The tabs and the counts read again on what the write touched,
+    // whatever its ending, also once the viewer has closed.
+    auto answered = [self, before, mark](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
         }
-        if (!ok)
-            return;
         PhotoDraft draft = before;
         QString text;
         switch (mark) {
@@ -328,26 +276,23 @@ void PhotoGalleryController::_mark(const PhotoRecordPtr &photo, Mark mark)
         }
         if (self)
             self->_replaceDraft(draft, mark);
-        ViewUtil::showGlobalInfoBar(text, {}, InfoBarSeverity::success);
-        bus().emitEvent(Events::itemUpdated, draft.id);
-        if (mark == Mark::lock)
-            bus().emitEvent(Events::projectUpdated, galleryProjectArgument(draft.projectId));
+        if (written.ending == WriteEnding::Done)
+            ViewUtil::showGlobalInfoBar(text, {}, InfoBarSeverity::success);
     };
     const QString ids = QString::number(before.id);
     PhotoDraftService service;
-    QObject *context = galleryLastingContext();
     switch (mark) {
     case Mark::lock:
-        service.lock(before.projectId, ids, context, answered);
+        service.lock(before.projectId, ids, this, answered);
         break;
     case Mark::unLock:
-        service.unLock(before.projectId, ids, context, answered);
+        service.unLock(before.projectId, ids, this, answered);
         break;
     case Mark::recommend:
-        service.recommend(before.projectId, ids, context, answered);
+        service.recommend(before.projectId, ids, this, answered);
         break;
     case Mark::unRecommend:
-        service.unRecommend(before.projectId, ids, context, answered);
+        service.unRecommend(before.projectId, ids, this, answered);
         break;
     }
 }

@@ -4,6 +4,7 @@
 #include "model/photo_draft_folder.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QString>
@@ -87,10 +88,10 @@ public:
     void loadMore(std::function<void()> done = {});
 
     // Deletes the photo on the backend after a permission check (the caller
-    // has confirmed). `answered` gets the code and message while this
-    // controller lives; on "0000" and "0103" the tab of the kind reloads,
-    // the project is read again, "projectUpdated" goes out, and the photo
-    // leaves this list (see `removed`, `emptied`).
+    // has confirmed). Once the backend holds it deleted (answered, or found
+    // gone after a lost answer) `deleteAnswered` tells how and the photo
+    // leaves this list (`emptied` when it was the last). The tab behind and
+    // the counts read again on what the write touched, whatever its ending.
     void deletePhoto(const PhotoRecordPtr &photo);
     void lockPhoto(const PhotoRecordPtr &photo);
     void unLockPhotos(const PhotoRecordPtr &photo);
@@ -104,7 +105,8 @@ public:
 signals:
     // The list, the photo on view, a flag or a total changed.
     void changed();
-    void deleteAnswered(const QString &code, const QString &message);
+    // The photo on view was deleted (Done or Settled).
+    void deleteAnswered(WriteEnding ending);
     // The list became empty after a deletion: the viewer closes.
     void emptied();
 

@@ -23,6 +23,16 @@ void PhotoTabController::onInit()
         if (map.contains(QStringLiteral("position")))
             updateColumnNum(map.value(QStringLiteral("position")).toInt());
     });
+    // A write of this project's photos has ended, whatever its outcome.
+    listen(Events::projectPhotosUpdated, [this](const QVariant &argument) {
+        if (argument.toLongLong() == _pid)
+            photosTouched();
+    });
+}
+
+void PhotoTabController::photosTouched()
+{
+    refreshPhotos();
 }
 
 void PhotoTabController::onReady()

@@ -148,6 +148,10 @@ protected:
     virtual void fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done) = 0;
     // One photo read again; none when it cannot be read.
     virtual void fetchOne(qint64 id, QObject *context, Done<PhotoRecordPtr> done);
+    // A write of the project's photos has ended ("projectPhotosUpdated"):
+    // the photos shown are read again, keeping the selection of those
+    // still there.
+    virtual void photosTouched();
 
     // The list is replaced (selection re-resolved by id, listReset).
     void replacePhotos(PhotoRecords photos);

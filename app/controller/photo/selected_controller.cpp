@@ -1,13 +1,11 @@
 #include "controller/photo/selected_controller.h"
 
 #include "controller/photo/pick_export.h"
-#include "controller/photo/wait_select_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
 #include "service/photo_draft_service.h"
-#include "service/write_outcome.h"
 #include "utils/clock.h"
 #include "widget/view_util.h"
 
@@ -164,26 +162,23 @@ void SelectedController::_lock(bool lock)
 {
     if (selectedIds().isEmpty() || !allowed(PermissionKeys::manageDraft))
         return;
-    const DialogHandle loading = ViewUtil::showLoading();
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
-    auto done = [this, lock, loading, sent](bool ok, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        // The picks, the drafts and the counts are read again; the grid keeps
-        // its order and its selection. After an answer that never came they
-        // tell what the backend holds.
-        const auto readAgain = [this] {
-            if (ProjectDetailController *d = detail())
-                d->loadProject();
-            if (WaitSelectController *drafts = WaitSelectController::find(pid()))
-                drafts->refreshPhotos();
-        };
-        if (WriteOutcome::reread(status, this, [this, readAgain] {
-                refreshPhotos();
-                readAgain();
-            }))
+    // The picks, the drafts and the counts read again on what the write
+    // touched, whatever its ending; the grid keeps its order and its
+    // selection.
+    auto done = [this, lock, sent](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(lock ? QStringLiteral("已设为必选") : QStringLiteral("已取消必选"), {},
+                                        InfoBarSeverity::success);
+            break;
+        case WriteEnding::Settled:
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
-        if (!ok)
-            return;
+        }
         for (PhotoRecordPtr &record : _all) {
             const PhotoDraft *d = draftOf(*record);
             if (!d || !sent.contains(d->id))
@@ -193,9 +188,6 @@ void SelectedController::_lock(bool lock)
             record = makePhotoRecord(std::move(changed));
         }
         replacePhotos(filter(_all, _currentTag));
-        readAgain();
-        ViewUtil::showGlobalInfoBar(lock ? QStringLiteral("已设为必选") : QStringLiteral("已取消必选"), {},
-                                    InfoBarSeverity::success);
     };
     if (lock)
         PhotoDraftService().lock(pid(), selectedIdText(), this, done);

@@ -1,13 +1,10 @@
 #include "controller/photo/wait_select_controller.h"
 
 #include "controller/main/main_controller.h"
-#include "controller/photo/selected_controller.h"
 #include "controller/project/project_detail_controller.h"
 #include "platform/registry.h"
 #include "service/photo_draft_folder_service.h"
 #include "service/photo_draft_service.h"
-#include "service/project_service.h"
-#include "service/write_outcome.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
@@ -63,6 +60,11 @@ void WaitSelectController::onInit()
             addPhotoItem(photo.value<PhotoDraft>());
     });
     listen(Events::itemUpdated, [this](const QVariant &argument) { refreshItem(argument.toLongLong()); });
+    // A write of the project's folders has ended, whatever its outcome.
+    listen(Events::draftFoldersUpdated, [this](const QVariant &argument) {
+        if (argument.toLongLong() == pid())
+            loadFolders();
+    });
     // "全部" counts what the project record says, as every other count of the page does.
     if (ProjectDetailController *d = detail())
         connect(d, &ProjectDetailController::changed, this, &WaitSelectController::_syncAllCount);
@@ -184,37 +186,49 @@ void WaitSelectController::addFolder(const QString &name)
     const QString title = name.trimmed();
     if (title.isEmpty() || !allowed(PermissionKeys::manageDraft))
         return;
-    PhotoDraftFolderService().create(pid(), title, this,
-                                     [this](std::optional<PhotoDraftFolder> folder, const CallStatus &status) {
-                                         // Not known whether it was made: the folders read again show it.
-                                         if (WriteOutcome::reread(status, this, [this] { loadFolders(); }))
-                                             return;
-                                         if (!folder)
-                                             return;
-                                         _folders.append(*folder);
-                                         emit foldersChanged();
-                                     });
+    // The folders read again on what the write touched show it, whatever
+    // its ending; a second send of the title while this one's outcome is
+    // unknown looks for it first.
+    PhotoDraftFolderService().create(pid(), title, this, [this](const Written<PhotoDraftFolder> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            if (written.value) {
+                _folders.append(*written.value);
+                emit foldersChanged();
+            }
+            return;
+        case WriteEnding::Settled:
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            return;
+        }
+    });
 }
 
 void WaitSelectController::updateCat(qint64 id, const QString &title)
 {
     if (!allowed(PermissionKeys::manageDraft))
         return;
-    PhotoDraftFolderService().update(pid(), id, title, this,
-                                     [this, id, title](std::optional<PhotoDraftFolder> folder, const CallStatus &status) {
-                                         if (WriteOutcome::reread(status, this, [this] { loadFolders(); }))
-                                             return;
-                                         if (!folder)
-                                             return;
-                                         for (PhotoDraftFolder &f : _folders)
-                                             if (f.id == id)
-                                                 f.title = title;
-                                         if (_currentFolder && _currentFolder->id == id)
-                                             _currentFolder->title = title;
-                                         emit foldersChanged();
-                                         ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {},
-                                                                     InfoBarSeverity::success);
-                                     });
+    PhotoDraftFolderService().update(pid(), id, title, this, [this, id, title](const Written<PhotoDraftFolder> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {}, InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
+            for (PhotoDraftFolder &f : _folders)
+                if (f.id == id)
+                    f.title = title;
+            if (_currentFolder && _currentFolder->id == id)
+                _currentFolder->title = title;
+            emit foldersChanged();
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            return;
+        }
+    });
 }
 
 std::optional<QString> WaitSelectController::reorderFolders(QList<PhotoDraftFolder> &folders, int from, int to,
@@ -258,15 +272,22 @@ void WaitSelectController::reorderCat(int from, int to)
         return;
     }
     emit foldersChanged();
-    PhotoDraftFolderService().reorder(pid(), oldId, newId, this, [this, before](bool ok, const CallStatus &status) {
-        // Not known whether the order was kept: the bar shows the order read again.
-        if (ok || WriteOutcome::reread(status, this, [this] { loadFolders(); }))
+    // Shown moved at once; the folders read again on what the write touched.
+    PhotoDraftFolderService().reorder(pid(), oldId, newId, this, [this, before](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            // Not moved: the bar goes back to the order numbers it had.
+            for (PhotoDraftFolder &f : _folders)
+                f.orderNum = before.value(f.id, f.orderNum);
+            sortFolders(_folders);
+            emit foldersChanged();
             return;
-        // Refused: the bar goes back to the order numbers it had.
-        for (PhotoDraftFolder &f : _folders)
-            f.orderNum = before.value(f.id, f.orderNum);
-        sortFolders(_folders);
-        emit foldersChanged();
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            return;
+        }
     });
 }
 
@@ -285,24 +306,23 @@ void WaitSelectController::_removeFolder(const PhotoDraftFolder &folder, bool wi
     if (folder.id == kAllFolderId || !allowed(PermissionKeys::manageDraft))
         return;
     const qint64 id = folder.id;
-    PhotoDraftFolderService().remove(pid(), id, withPhotos, this, [this, id, withPhotos](bool ok, const CallStatus &status) {
-        if (WriteOutcome::reread(status, this, [this] {
-                loadFolders();
-                refreshPhotos();
-                bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
-                bus().emitEvent(Events::storageUpdated);
-            }))
+    // The folders, the photos and the counts read again on what the write
+    // touched, whatever its ending.
+    PhotoDraftFolderService().remove(pid(), id, withPhotos, this, [this, id](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
+            _folders.removeIf([id](const PhotoDraftFolder &f) { return f.id == id; });
+            if (!_folders.isEmpty())
+                changeFolder(_folders.first());
             return;
-        if (!ok)
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
-        _folders.removeIf([id](const PhotoDraftFolder &f) { return f.id == id; });
-        if (!_folders.isEmpty())
-            changeFolder(_folders.first());
-        if (withPhotos) {
-            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
-            bus().emitEvent(Events::storageUpdated);
         }
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
     });
 }
 
@@ -365,20 +385,23 @@ void WaitSelectController::_mark(Mark mark)
         return;
     const QString ids = selectedIdText();
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
-    const DialogHandle loading = ViewUtil::showLoading();
-    auto done = [this, mark, sent, loading](bool ok, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        // Not known whether the marks were set: the photos and the counts are read again.
-        if (WriteOutcome::reread(status, this, [this] {
-                refreshPhotos();
-                if (ProjectDetailController *d = detail())
-                    d->loadProject();
-                if (SelectedController *picks = SelectedController::find(pid()))
-                    picks->refreshPhotos();
-            }))
+    // The photos, the picks and the counts read again on what the write
+    // touched, whatever its ending; the grid keeps its order and its
+    // selection.
+    auto done = [this, mark, sent](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done: {
+            static const char *const texts[] = {"已推荐", "已取消推荐", "已设为必选", "已取消必选"};
+            ViewUtil::showGlobalInfoBar(QString::fromUtf8(texts[int(mark)]), {}, InfoBarSeverity::success);
+            break;
+        }
+        case WriteEnding::Settled:
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
-        if (!ok)
-            return;
+        }
         const bool lock = mark == Mark::lock || mark == Mark::unLock;
         const qint64 value = mark == Mark::recommend || mark == Mark::lock ? 1 : 0;
         for (int i = 0; i < count(); ++i) {
@@ -389,16 +412,6 @@ void WaitSelectController::_mark(Mark mark)
             (lock ? changed.lockStatus : changed.isRecommend) = value;
             replaceRecord(i, makePhotoRecord(std::move(changed)));
         }
-        // A must-pick counts among the picks: the counts and the picks are read
-        // again, the grid keeps its order and its selection.
-        if (lock) {
-            if (ProjectDetailController *d = detail())
-                d->loadProject();
-            if (SelectedController *picks = SelectedController::find(pid()))
-                picks->refreshPhotos();
-        }
-        static const char *const texts[] = {"已推荐", "已取消推荐", "已设为必选", "已取消必选"};
-        ViewUtil::showGlobalInfoBar(QString::fromUtf8(texts[int(mark)]), {}, InfoBarSeverity::success);
     };
     const PhotoDraftService service;
     switch (mark) {
@@ -427,41 +440,32 @@ void WaitSelectController::removeSelected()
     if (selectedIds().isEmpty() || !allowed(PermissionKeys::manageDraft))
         return;
     const QSet<qint64> sent(selectedIds().cbegin(), selectedIds().cend());
-    const DialogHandle loading = ViewUtil::showLoading();
-    PhotoDraftService().remove(pid(), selectedIdText(), this, [this, sent, loading](Result<bool> result, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        // "0103" says which stayed: no already-done refusal.
-        if (result.code != QLatin1String("0103") && status.needsReread()) {
-            // Not known which went: the photos, the folders and the counts are read again.
-            WriteOutcome::reread(status, this, [this] {
-                clearSelect();
-                refreshPhotos();
-                recountFolders();
-                bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
-                bus().emitEvent(Events::storageUpdated);
-            });
-            return;
-        }
-        if (result.code == QLatin1String("0000")) {
+    // The photos, the folders and the counts read again on what the write
+    // touched, whatever its ending (a refusal "0103" names those the
+    // customer picked, which stay).
+    PhotoDraftService().remove(pid(), selectedIdText(), this, [this, sent](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
             _removedIds.unite(sent);
             removePhotos(sent);
-            clearSelect();
             if (count() == 0)
                 loadPhotos();
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-        } else if (result.code == QLatin1String("0103")) {
-            // Some stayed (the customer picked them): what is left is read again.
-            clearSelect();
-            refreshPhotos();
-            ViewUtil::showGlobalInfoBar(QStringLiteral("部分成功："), result.message, InfoBarSeverity::warning);
-        } else {
-            ViewUtil::showGlobalInfoBar(QStringLiteral("删除失败："), result.message);
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
         }
-        recountFolders();
-        bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid()}});
-        bus().emitEvent(Events::storageUpdated);
     });
+}
+
+void WaitSelectController::photosTouched()
+{
+    refreshPhotos();
+    recountFolders();
 }
 
 void WaitSelectController::recountFolders()

@@ -108,6 +108,8 @@ signals:
 protected:
     void fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done) override;
     void fetchOne(qint64 id, QObject *context, Done<PhotoRecordPtr> done) override;
+    // The photos and the folder counts are read again.
+    void photosTouched() override;
 
 private:
     enum class Mark { recommend, unRecommend, lock, unLock };

@@ -59,13 +59,16 @@ void ProjectController::onInit()
         loadAllProjectNames();
     });
     const auto reloadTags = [this](const QVariant &) { loadProjectGroupTagList(); };
+    const auto reloadTagsAndList = [this](const QVariant &) {
+        loadProjectGroupTagList();
+        loadProjectList();
+    };
+    listen(Events::projectTagsUpdated, reloadTags);
+    listen(Events::projectTagMapUpdated, reloadTagsAndList);
     listen(ProjectGroupTagEventType::created, reloadTags);
     listen(ProjectGroupTagEventType::createAndMaped, reloadTags);
     listen(ProjectGroupTagEventType::updated, reloadTags);
-    listen(ProjectGroupTagEventType::mapUpdated, [this](const QVariant &) {
-        loadProjectGroupTagList();
-        loadProjectList();
-    });
+    listen(ProjectGroupTagEventType::mapUpdated, reloadTagsAndList);
     listen(ProjectGroupTagEventType::deleted, [this](const QVariant &argument) {
         loadProjectGroupTagList();
         const qint64 deletedId = argument.metaType() == QMetaType::fromType<ProjectGroupTag>()

@@ -351,23 +351,6 @@ bool ProjectDetailController::_allowed(PermissionKey key) const
     return false;
 }
 
-void ProjectDetailController::checkAll(Finished done)
-{
-    if (!_allowed(PermissionKeys::manageDraft))
-        return detailFinish(done);
-    const DialogHandle loading = ViewUtil::showLoading();
-    PhotoDraftService().checkAll(_project.id, this, [this, loading, done](bool ok, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        // Not known whether the drafts were ticked: the page reads them again.
-        if (WriteOutcome::reread(status, this, [this, done] { refreshData([done](bool) { detailFinish(done); }); }))
-            return;
-        if (!ok)
-            return detailFinish(done);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已勾选所有照片"), {}, InfoBarSeverity::success);
-        refreshData([done](bool) { detailFinish(done); });
-    });
-}
-
 void ProjectDetailController::setChief(const UserProject &user, Finished done)
 {
     if (!_allowed(PermissionKeys::manageProject))

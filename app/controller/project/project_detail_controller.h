@@ -98,7 +98,8 @@ public:
     // The column bar files and unfiles columns on the record held at once.
     void setGroupTags(QList<ProjectGroupTag> tags);
     // Files the project under a column ("管理项目" first), shown at once; a
-    // refusal takes it off again, an unknown outcome reads the record again.
+    // refusal takes it off again, and the record is read again on what the
+    // write touched.
     void attachGroupTag(const ProjectGroupTag &tag, StatusAnswer done = {});
     // Takes it off the column, shown at once, "移除栏目成功" on success; a
     // refusal puts it back where it was.

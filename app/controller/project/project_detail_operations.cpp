@@ -28,6 +28,26 @@ void detailOpsFinish(const ProjectDetailController::Finished &done)
         done();
 }
 
+// A write over the drafts the backend answered: `done` when it changed some,
+// `none` when there were none to change. Other endings were told by the
+// shared bars.
+void detailOpsTellDrafts(const Written<bool> &written, const QString &done, const QString &none)
+{
+    switch (written.ending) {
+    case WriteEnding::Done:
+        if (written.value.value_or(false))
+            ViewUtil::showGlobalInfoBar(done, {}, InfoBarSeverity::success);
+        else
+            ViewUtil::showGlobalInfoBar({}, none, InfoBarSeverity::warning);
+        return;
+    case WriteEnding::Settled:
+    case WriteEnding::Refused:
+    case WriteEnding::NotArrived:
+    case WriteEnding::StillUnknown:
+        return;
+    }
+}
+
 void detailOpsAnswer(const ProjectDetailController::Answer &done, bool ok)
 {
     if (done)
@@ -46,24 +66,21 @@ void ProjectDetailController::fastRemove(const QList<int> &stars, Finished done)
 {
     if (!_allowed(PermissionKeys::manageDraft))
         return detailOpsFinish(done);
-    PhotoDraftService().fastRemove(_project.id, detailOpsStars(stars), this, [this, done](Result<bool> result, const CallStatus &status) {
-        // "0103" says which stayed ("已删除2张，…"): no already-done refusal.
-        if (result.code != QLatin1String("0103") && status.needsReread()) {
-            // Not known which went: the page reads the project and its photos again.
-        } else if (result.code == QLatin1String("0000")) {
+    // The page, its photos and the storage read again on what the write
+    // touched, whatever its ending ("0103" names those that stayed).
+    PhotoDraftService().fastRemove(_project.id, detailOpsStars(stars), this, [this, done](const Written<NoData> &w) {
+        switch (w.ending) {
+        case WriteEnding::Done:
             if (_context)
                 ViewUtil::showInfoBar(_context, QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-        } else if (result.code == QLatin1String("0103")) {
-            ViewUtil::showGlobalInfoBar(QStringLiteral("部分成功："), result.message, InfoBarSeverity::warning);
-        } else {
-            ViewUtil::showGlobalInfoBar(QStringLiteral("删除失败："), result.message);
-            return detailOpsFinish(done);
+            break;
+        case WriteEnding::Settled:
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            break;
         }
-        refreshData([this, done](bool) {
-            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
-            bus().emitEvent(Events::storageUpdated);
-            detailOpsFinish(done);
-        });
+        detailOpsFinish(done);
     });
 }
 
@@ -71,13 +88,21 @@ void ProjectDetailController::fastRecommend(const QList<int> &stars, Finished do
 {
     if (!_allowed(PermissionKeys::manageDraft))
         return detailOpsFinish(done);
-    PhotoDraftService().fastRecommend(_project.id, detailOpsStars(stars), this, [this, done](bool ok, const CallStatus &status) {
-        if (WriteOutcome::reread(status, this, [this, done] { refreshData([done](bool) { detailOpsFinish(done); }); }))
-            return;
-        if (!ok)
-            return detailOpsFinish(done);
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已推荐"), {}, InfoBarSeverity::success);
-        refreshData([done](bool) { detailOpsFinish(done); });
+    PhotoDraftService().fastRecommend(_project.id, detailOpsStars(stars), this, [done](const Written<bool> &w) {
+        detailOpsTellDrafts(w, QStringLiteral("已推荐"), QStringLiteral("没有可推荐的照片"));
+        detailOpsFinish(done);
+    });
+}
+
+void ProjectDetailController::checkAll(Finished done)
+{
+    if (!_allowed(PermissionKeys::manageDraft))
+        return detailOpsFinish(done);
+    // The page and its photos read again on what the write touched,
+    // whatever its ending.
+    PhotoDraftService().checkAll(_project.id, this, [done](const Written<bool> &w) {
+        detailOpsTellDrafts(w, QStringLiteral("已勾选所有照片"), QStringLiteral("没有可勾选的照片"));
+        detailOpsFinish(done);
     });
 }
 

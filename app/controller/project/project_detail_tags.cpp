@@ -2,10 +2,7 @@
 // of the studio and taking it off again, from the column bar.
 
 #include "controller/project/project_detail_controller.h"
-#include "model/project_group_tag_event_type.h"
-#include "platform/event_bus.h"
 #include "service/project_group_tag_service.h"
-#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
 #include <algorithm>
@@ -38,19 +35,23 @@ void ProjectDetailController::attachGroupTag(const ProjectGroupTag &tag, StatusA
     setGroupTags(std::move(tags));
     ProjectGroupTagService::Target target;
     target.pid = _project.id;
-    ProjectGroupTagService().mapAddV2(target, {tag.id}, this, [this, id = tag.id, done](bool ok, const CallStatus &status) {
-        if (ok) {
-            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-            return detailTagsTell(done, status);
+    // Whatever the ending, the bar reads the record again on what the write
+    // touched; a refusal takes the chip off at once.
+    ProjectGroupTagService().mapAddV2(target, {tag.id}, this, [this, id = tag.id, done](const Written<NoData> &w) {
+        switch (w.ending) {
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived: {
+            QList<ProjectGroupTag> now = _project.groupTags;
+            now.removeIf([id](const ProjectGroupTag &t) { return t.id == id; });
+            setGroupTags(std::move(now));
+            break;
         }
-        // Not known whether it was filed: the record read again shows it.
-        if (WriteOutcome::reread(status, this, [this, done, status] { loadProject([done, status] { detailTagsTell(done, status); }); }))
-            return;
-        // The backend kept it unfiled: so does the record.
-        QList<ProjectGroupTag> now = _project.groupTags;
-        now.removeIf([id](const ProjectGroupTag &t) { return t.id == id; });
-        setGroupTags(std::move(now));
-        detailTagsTell(done, status);
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            break;
+        }
+        detailTagsTell(done, w.status);
     });
 }
 
@@ -67,21 +68,26 @@ void ProjectDetailController::detachGroupTag(const ProjectGroupTag &tag, StatusA
     setGroupTags(std::move(tags));
     ProjectGroupTagService::Target target;
     target.pid = _project.id;
-    ProjectGroupTagService().removeMap(target, tag.id, this, [this, tag, at, done](bool ok, const CallStatus &status) {
-        if (ok) {
+    ProjectGroupTagService().removeMap(target, tag.id, this, [this, tag, at, done](const Written<NoData> &w) {
+        switch (w.ending) {
+        case WriteEnding::Done:
             ViewUtil::showGlobalInfoBar(QStringLiteral("移除栏目成功"), {}, InfoBarSeverity::success);
-            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-            return detailTagsTell(done, status);
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived: {
+            // The backend kept it filed: it comes back where it was.
+            QList<ProjectGroupTag> now = _project.groupTags;
+            if (!detailTagsHolds(now, tag.id)) {
+                now.insert(qMin(at, now.size()), tag);
+                setGroupTags(std::move(now));
+            }
+            break;
         }
-        if (WriteOutcome::reread(status, this, [this, done, status] { loadProject([done, status] { detailTagsTell(done, status); }); }))
-            return;
-        // The backend kept it filed: it comes back where it was.
-        QList<ProjectGroupTag> now = _project.groupTags;
-        if (!detailTagsHolds(now, tag.id)) {
-            now.insert(qMin(at, now.size()), tag);
-            setGroupTags(std::move(now));
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            break;
         }
-        detailTagsTell(done, status);
+        detailTagsTell(done, w.status);
     });
 }
 

@@ -9,8 +9,6 @@
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 namespace vantrel {
@@ -95,9 +93,12 @@ ExtractionPlan GroupFilterController::makePlan() const
 FilterBaseController::BackendCall GroupFilterController::backendCall() const
 {
     const qint64 id = _groupId;
-    return [id](std::function<void(bool, const QString &)> done) {
-        ProjectGroupService().doFilter(id, QCoreApplication::instance(),
-                                       [done](Result<Json>, const CallStatus &status) { done(status.ok(), status.message); });
+    // The write outlives the dialog; its ending is told to the run's end,
+    // which knows whether the dialog is still there.
+    return [id](std::function<void(WriteEnding, const CallStatus &)> done) {
+        ProjectGroupService().doFilter(id, nullptr, [done](const Written<NoData> &written) {
+            done(written.ending, written.status);
+        });
     };
 }
 

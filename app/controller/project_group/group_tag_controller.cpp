@@ -3,7 +3,6 @@
 #include "platform/event_bus.h"
 #include "model/project_group_tag_event_type.h"
 #include "service/project_group_tag_service.h"
-#include "service/write_outcome.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
@@ -15,7 +14,16 @@ GroupTagController::GroupTagController(std::optional<int> type, QObject *parent)
 
 void GroupTagController::onInit()
 {
+    // Whatever changed the tags (a write here, in "新增栏目", or of unknown
+    // outcome that has ended since), the rows read them again.
+    _listener = bus().on(Events::projectTagsUpdated, [this](const QVariant &) { loadTagList(); }, this);
     loadTagList();
+}
+
+void GroupTagController::onClose()
+{
+    bus().off(_listener);
+    _listener = 0;
 }
 
 void GroupTagController::loadTagList()
@@ -51,18 +59,20 @@ void GroupTagController::loadTagList()
 
 void GroupTagController::remove(const ProjectGroupTag &tag)
 {
-    ProjectGroupTagService().remove(tag.id, this, [this, tag](bool removed, const CallStatus &status) {
-        if (!removed) {
-            // Gone or not, the list shows what the backend holds.
-            WriteOutcome::reread(status, this, [this] {
-                loadTagList();
-                bus().emitEvent(ProjectGroupTagEventType::updated);
-            });
+    ProjectGroupTagService().remove(tag.id, this, [tag](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
+            // A list filtered by this tag goes back to all.
+            bus().emitEvent(ProjectGroupTagEventType::deleted, QVariant::fromValue(tag));
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
         }
-        loadTagList();
-        bus().emitEvent(ProjectGroupTagEventType::deleted, QVariant::fromValue(tag));
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
     });
 }
 
@@ -92,13 +102,9 @@ void GroupTagController::reorder(int from, int to)
     const qint64 newId = _tags.at(to).id;
     _tags = reordered(_tags, from, to);
     emit changed();
-    ProjectGroupTagService().reorder(oldId, newId, this, [this](bool moved, const CallStatus &) {
-        // A refused move would leave rows in an order the backend does not
-        // hold: the list is read again either way.
-        loadTagList();
-        if (moved)
-            bus().emitEvent(ProjectGroupTagEventType::updated);
-    });
+    // Shown moved at once; the rows read the order the backend holds again
+    // on what the write touched, whatever its ending.
+    ProjectGroupTagService().reorder(oldId, newId, this, {});
 }
 
 } // namespace vantrel

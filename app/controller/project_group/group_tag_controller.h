@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/project_group_tag.h"
+#include "platform/event_bus.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
 
@@ -20,6 +21,7 @@ public:
     explicit GroupTagController(std::optional<int> type, QObject *parent = nullptr);
 
     void onInit() override;
+    void onClose() override;
 
     const QList<ProjectGroupTag> &tagList() const { return _tags; }
     bool isLoading() const { return _isLoading; }
@@ -31,12 +33,14 @@ public:
 
     // A failed read keeps the rows shown and tells why on the error bar.
     void loadTagList();
-    // Deletes the tag; on success reloads, announces `deleted` and shows "已删除".
+    // Deletes the tag: "已删除" when the backend answered it; once it is gone,
+    // `deleted` is announced with the tag. The rows read the tags again on
+    // what the write touched, whatever its ending.
     void remove(const ProjectGroupTag &tag);
     // The row at `from` was dropped at `to`: the order numbers in between
     // shift by one and the moved tag takes the target's, shown at once;
-    // then {oldId, newId} is sent. A success reloads and announces
-    // `updated`; a refusal reloads the backend's order.
+    // then {oldId, newId} is sent, and the rows read the backend's order
+    // again once it has ended.
     void reorder(int from, int to);
 
     // The order numbers after such a move, sorted (for the list and tests).
@@ -52,6 +56,7 @@ private:
     bool _shown = false;
     CallStatus _readStatus = CallStatus::done();
     quint64 _generation = 0;
+    EventBus::ListenerId _listener = 0;
 };
 
 } // namespace vantrel

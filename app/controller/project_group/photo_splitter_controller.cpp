@@ -10,7 +10,6 @@
 #include "platform/stored_settings.h"
 #include "platform/stored_keys.h"
 #include "service/project_group_service.h"
-#include "service/write_outcome.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -108,8 +107,11 @@ QList<UploadItemPtr> PhotoSplitterController::buildUploads(const QList<ProjectSi
     return items;
 }
 
-void PhotoSplitterController::createProjects(int quality, qint64 maxPixels, std::function<void(Outcome)> done)
+void PhotoSplitterController::createProjects(int quality, qint64 maxPixels, std::function<void(Outcome)> done,
+                                             std::function<void()> checked)
 {
+    // Also kept while the create runs: a create joined by a second press
+    // must not queue the drafts twice.
     if (_creating || _model->groups.isEmpty())
         return;
     _creating = true;
@@ -121,9 +123,12 @@ void PhotoSplitterController::createProjects(int quality, qint64 maxPixels, std:
     // split, must not get a twin of its name.
     ProjectGroupService().getProjects(
         _group.id, QString(), std::nullopt, this,
-        [self, titles, quality, maxPixels, done = std::move(done)](QList<Project> members, const CallStatus &read) {
+        [self, titles, quality, maxPixels, done = std::move(done), checked](QList<Project> members,
+                                                                            const CallStatus &read) {
             if (!self)
                 return;
+            if (checked)
+                checked();
             Outcome outcome;
             if (!read.ok()) {
                 self->_creating = false;
@@ -144,22 +149,17 @@ void PhotoSplitterController::_send(const QStringList &titles, const QList<qint6
                                     qint64 maxPixels, std::function<void(Outcome)> done)
 {
     QPointer<PhotoSplitterController> self = this;
-    const qint64 groupId = _group.id;
-    const auto announce = [groupId] {
-        // Members may exist even when the answer names none: the group
-        // page reloads either way.
-        bus().emitEvent(Events::projectCreated,
-                        QVariantMap{{QStringLiteral("isGroup"), true}, {QStringLiteral("groupId"), groupId}});
-    };
+    // The group's screens read the members again on what the create
+    // touched, whatever its ending.
     ProjectGroupService().createProjects(
-        groupId, titles, this,
-        [self, titles, known, quality, maxPixels, announce, done](QList<ProjectSimple> members,
-                                                                   const CallStatus &status) {
+        _group.id, titles, this,
+        [self, titles, known, quality, maxPixels, done](const Written<QList<ProjectSimple>> &written) {
             if (!self)
                 return;
-            if (status.ok()) {
+            switch (written.ending) {
+            case WriteEnding::Done: {
                 self->_creating = false;
-                announce();
+                const QList<ProjectSimple> members = written.value.value_or(QList<ProjectSimple>());
                 if (members.isEmpty()) {
                     Outcome outcome;
                     outcome.message = emptyAnswerText();
@@ -167,35 +167,41 @@ void PhotoSplitterController::_send(const QStringList &titles, const QList<qint6
                 }
                 return done(self->_created(members, quality, maxPixels));
             }
-            if (!status.unknown()) {
+            case WriteEnding::Settled:
+                // Made, its answer lost: the members of these names that
+                // were not there before are the ones it made.
+                return self->_takeMade(titles, known, quality, maxPixels, done);
+            case WriteEnding::Refused:
+            case WriteEnding::NotArrived:
+            case WriteEnding::StillUnknown:
+                // The bar told; the groups stay for another try, which looks
+                // for an unknown create before it sends it again.
                 self->_creating = false;
-                return done(Outcome()); // the service showed the refusal
+                return done(Outcome());
             }
-            // Sent, and not known whether it arrived: the members of these
-            // names that were not there before are the ones it made. No
-            // second press can send it again meanwhile.
-            auto found = std::make_shared<QList<ProjectSimple>>();
-            WriteOutcome::settleCreate(
-                status, self,
-                [self, titles, known, found](WriteOutcome::Answer look) {
-                    ProjectGroupService().getProjects(
-                        self->_group.id, QString(), std::nullopt, self,
-                        [titles, known, found, look](QList<Project> now, const CallStatus &read) {
-                            for (const QString &title : titles)
-                                if (const std::optional<Project> made = MemberNames::newMember(now, title, known))
-                                    found->append(simpleOf(*made));
-                            look(read.ok(), !found->isEmpty());
-                        });
-                },
-                [self, quality, maxPixels, announce, found, done](WriteOutcome::Created ending) {
-                    if (!self)
-                        return;
-                    self->_creating = false;
-                    announce();
-                    if (ending != WriteOutcome::Created::Found)
-                        return done(Outcome()); // the bar told; the groups stay
-                    done(self->_created(*found, quality, maxPixels));
-                });
+        });
+}
+
+void PhotoSplitterController::_takeMade(const QStringList &titles, const QList<qint64> &known, int quality,
+                                        qint64 maxPixels, std::function<void(Outcome)> done)
+{
+    QPointer<PhotoSplitterController> self = this;
+    ProjectGroupService().getProjects(
+        _group.id, QString(), std::nullopt, this,
+        [self, titles, known, quality, maxPixels, done](QList<Project> now, const CallStatus &read) {
+            if (!self)
+                return;
+            self->_creating = false;
+            QList<ProjectSimple> made;
+            for (const QString &title : titles)
+                if (const std::optional<Project> member = MemberNames::newMember(now, title, known))
+                    made.append(simpleOf(*member));
+            if (!read.ok() || made.isEmpty()) {
+                Outcome outcome;
+                outcome.message = QStringLiteral("子项目已创建，读取子项目失败，照片未上传：") + read.message;
+                return done(outcome);
+            }
+            done(self->_created(made, quality, maxPixels));
         });
 }
 

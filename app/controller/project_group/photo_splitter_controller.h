@@ -64,7 +64,10 @@ public:
     // again and goes on with the new members it finds there; none found,
     // or a refusal, keeps the groups. Groups that got a member leave the
     // model. `done` never runs once the controller is gone.
-    void createProjects(int quality, qint64 maxPixels, std::function<void(Outcome)> done);
+    // `checked` runs once the names in use are read, before the create goes
+    // (it waits behind the shared loading dialog from then on).
+    void createProjects(int quality, qint64 maxPixels, std::function<void(Outcome)> done,
+                        std::function<void()> checked = {});
     // The upload items for the answered members, in their order.
     static QList<UploadItemPtr> buildUploads(const QList<ProjectSimple> &members, const QList<PhotoGroupPtr> &groups,
                                              int quality, qint64 maxPixels, QStringList *unreadable);
@@ -74,6 +77,9 @@ public:
 private:
     void _send(const QStringList &titles, const QList<qint64> &known, int quality, qint64 maxPixels,
                std::function<void(Outcome)> done);
+    // A create carried out whose answer was lost: the members it made, read.
+    void _takeMade(const QStringList &titles, const QList<qint64> &known, int quality, qint64 maxPixels,
+                   std::function<void(Outcome)> done);
     // Queues the drafts of the members made and drops their groups.
     Outcome _created(const QList<ProjectSimple> &members, int quality, qint64 maxPixels);
 

@@ -6,8 +6,6 @@
 #include "model/project.h"
 #include "model/project_group_tag_event_type.h"
 #include "service/project_group_service.h"
-#include "service/error_bar.h"
-#include "service/write_outcome.h"
 #include "service/project_group_tag_service.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
@@ -15,7 +13,6 @@
 #include <QHash>
 #include <QVariantMap>
 
-#include <QPointer>
 
 namespace vantrel {
 
@@ -53,8 +50,10 @@ void ProjectGroupController::onInit()
     _listen(Events::projectGroupUpdated, [this](const QVariant &argument) {
         updateProjectGroupItem(argument.toMap().value(QStringLiteral("value")).toLongLong());
     });
+    // Sent after every delete that reached the backend: the group read
+    // again says whether it went.
     _listen(Events::projectGroupDeleted, [this](const QVariant &argument) {
-        removeProjectGroupItem(argument.toMap().value(QStringLiteral("value")).toLongLong());
+        updateProjectGroupItem(argument.toMap().value(QStringLiteral("value")).toLongLong());
     });
     const auto refreshGroupOf = [this](const QVariant &argument) {
         if (const qint64 group = groupIdOf(argument); group > 0)
@@ -64,13 +63,16 @@ void ProjectGroupController::onInit()
     _listen(Events::projectDeleted, refreshGroupOf);
     _listen(Events::projectUpdated, refreshGroupOf);
     const auto reloadTags = [this](const QVariant &) { loadProjectGroupTagList(); };
+    const auto reloadTagsAndList = [this](const QVariant &) {
+        loadProjectGroupTagList();
+        loadProjectGroupList();
+    };
+    _listen(Events::projectTagsUpdated, reloadTags);
+    _listen(Events::projectTagMapUpdated, reloadTagsAndList);
     _listen(ProjectGroupTagEventType::created, reloadTags);
     _listen(ProjectGroupTagEventType::updated, reloadTags);
     _listen(ProjectGroupTagEventType::createAndMaped, reloadTags);
-    _listen(ProjectGroupTagEventType::mapUpdated, [this](const QVariant &) {
-        loadProjectGroupTagList();
-        loadProjectGroupList();
-    });
+    _listen(ProjectGroupTagEventType::mapUpdated, reloadTagsAndList);
     _listen(ProjectGroupTagEventType::deleted, [this](const QVariant &argument) {
         loadProjectGroupTagList();
         const qint64 deletedId = argument.metaType() == QMetaType::fromType<ProjectGroupTag>()
@@ -234,7 +236,10 @@ void ProjectGroupController::updateProjectGroupItem(qint64 id)
 {
     if (id <= 0)
         return;
-    ProjectGroupService().getInfo(id, this, [this, id](std::optional<ProjectGroup> group, const CallStatus &) {
+    ProjectGroupService().getInfo(id, this, [this, id](std::optional<ProjectGroup> group, const CallStatus &status) {
+        // In the recycle bin, or gone altogether: it leaves the list.
+        if ((group && group->statusRemoved != 0) || (!group && status.outcome == CallOutcome::Refused))
+            return removeProjectGroupItem(id);
         if (!group)
             return;
         for (qsizetype i = 0; i < _groups.size(); ++i) {
@@ -295,97 +300,59 @@ bool ProjectGroupController::hasPermission(PermissionKey key) const
 
 void ProjectGroupController::createProjectGroup(std::optional<qint64> planId, qint64 settingId,
                                                 std::optional<QList<qint64>> tagIds, const QString &title,
-                                                std::function<void(std::optional<ProjectGroup>)> done)
+                                                std::function<void(const Written<ProjectGroup> &)> done)
 {
-    const auto answer = [done](std::optional<ProjectGroup> group) {
+    const auto answer = [done](const Written<ProjectGroup> &written) {
         if (done)
-            done(std::move(group));
+            done(written);
     };
     if (!hasPermission(PermissionKeys::manageProject)) {
         DashboardController::refuse();
-        return answer(std::nullopt);
+        return answer({WriteEnding::Refused, std::nullopt, CallStatus::refused(QString(), QString())});
     }
-    const bool hasTags = tagIds && !tagIds->isEmpty();
-    ProjectGroupService().create(
-        title, settingId, tagIds.value_or(QList<qint64>()), planId, this,
-        [planId, hasTags, answer](std::optional<ProjectGroup> group, const CallStatus &) {
-            if (group) {
-                bus().emitEvent(Events::projectGroupCreated);
-                if (planId)
-                    bus().emitEvent(Events::planUpdated);
-                if (hasTags)
-                    bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-                ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), QString(), InfoBarSeverity::success);
-            }
-            answer(std::move(group));
-        });
-}
-
-namespace {
-
-// After a card's write: done, or read the group again when the outcome is
-// unknown, and end as done when the fresh record `holds` the new state.
-void settleGroupWrite(qint64 id, bool written, const CallStatus &status, QPointer<QObject> target,
-                      std::function<bool(const std::optional<ProjectGroup> &, const CallStatus &)> holds,
-                      std::function<void()> succeeded, std::function<void(bool)> done)
-{
-    if (written)
-        return succeeded();
-    const bool reread = WriteOutcome::reread(status, target, [target, id, holds, succeeded, done] {
-        ProjectGroupService().getInfo(id, target, [holds, succeeded, done](std::optional<ProjectGroup> now,
-                                                                          const CallStatus &read) {
-            if (holds(now, read))
-                return succeeded();
-            if (!read.ok())
-                ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
-            if (done)
-                done(false);
-        });
-    });
-    if (!reread && done)
-        done(false);
-}
-
-} // namespace
-
-void ProjectGroupController::renameGroup(qint64 id, const QString &title, QObject *context,
-                                         std::function<void(bool)> done)
-{
-    QPointer<QObject> target(context);
-    const auto renamed = [id, done] {
-        bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), id}});
-        if (done)
-            done(true);
-    };
-    const auto holds = [title](const std::optional<ProjectGroup> &now, const CallStatus &) {
-        return now && now->title == title;
-    };
-    ProjectGroupService().rename(id, title, context,
-                                 [target, id, holds, renamed, done](std::optional<ProjectGroup> group,
-                                                                    const CallStatus &status) {
-                                     settleGroupWrite(id, group.has_value(), status, target, holds, renamed, done);
+    // The list, the plans and the tags read again on what the write touched.
+    ProjectGroupService().create(title, settingId, tagIds.value_or(QList<qint64>()), planId, this,
+                                 [answer](const Written<ProjectGroup> &written) {
+                                     switch (written.ending) {
+                                     case WriteEnding::Done:
+                                         ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), QString(),
+                                                                     InfoBarSeverity::success);
+                                         break;
+                                     case WriteEnding::Settled:
+                                     case WriteEnding::Refused:
+                                     case WriteEnding::NotArrived:
+                                     case WriteEnding::StillUnknown:
+                                         break;
+                                     }
+                                     answer(written);
                                  });
 }
 
-void ProjectGroupController::removeGroup(qint64 id, QObject *context, std::function<void(bool)> done)
+void ProjectGroupController::renameGroup(qint64 id, const QString &title, QObject *context,
+                                         std::function<void(WriteEnding)> done)
 {
-    QPointer<QObject> target(context);
-    const auto removed = [id, done] {
-        bus().emitEvent(Events::projectGroupDeleted, QVariantMap{{QStringLiteral("value"), id}});
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+    ProjectGroupService().rename(id, title, context, [done](const Written<NoData> &written) {
         if (done)
-            done(true);
-    };
-    // In the recycle bin, or gone altogether.
-    const auto holds = [](const std::optional<ProjectGroup> &now, const CallStatus &read) {
-        return (now && now->statusRemoved != 0) || (!now && read.outcome == CallOutcome::Refused);
-    };
-    ProjectGroupService().removeProjectGroup(id, context,
-                                             [target, id, holds, removed, done](std::optional<ProjectGroup> group,
-                                                                                const CallStatus &status) {
-                                                 settleGroupWrite(id, group.has_value(), status, target, holds,
-                                                                  removed, done);
-                                             });
+            done(written.ending);
+    });
+}
+
+void ProjectGroupController::removeGroup(qint64 id, QObject *context, std::function<void(WriteEnding)> done)
+{
+    ProjectGroupService().removeProjectGroup(id, context, [done](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+            break;
+        case WriteEnding::Settled:
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            break;
+        }
+        if (done)
+            done(written.ending);
+    });
 }
 
 } // namespace vantrel

@@ -6,6 +6,7 @@
 #include "model/project_group_tag.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QString>
@@ -76,17 +77,19 @@ public:
     // "我创建的" while it applies, then "# " + the selected tag's title.
     QStringList getSearchConditionHasNames() const;
 
-    // Needs "manageProject"; announces "projectGroupCreated", "planUpdated"
-    // with a plan, the tags' mapUpdated with tags, and shows "创建成功".
+    // Needs "manageProject"; shows "创建成功" when the backend answered it.
+    // The write announces what it touched (the groups, the plans, the tags'
+    // filings) whatever its ending; a second create of the same title while
+    // the first one's outcome is unknown looks for it first.
     void createProjectGroup(std::optional<qint64> planId, qint64 settingId, std::optional<QList<qint64>> tagIds,
-                            const QString &title, std::function<void(std::optional<ProjectGroup>)> done);
+                            const QString &title, std::function<void(const Written<ProjectGroup> &)> done);
 
-    // A card's rename and delete. The group is read again after a write of
-    // unknown outcome (or refused as done already): `done` hears whether
-    // the backend holds the new state, announced as after a success
+    // A card's rename and delete: `done` hears how the write ended (a
+    // dialog closes when the backend holds the new state, `carriedOut`).
+    // The group's screens read it again on what the write touched
     // ("projectGroupUpdated" / "projectGroupDeleted" with the id).
-    static void renameGroup(qint64 id, const QString &title, QObject *context, std::function<void(bool renamed)> done);
-    static void removeGroup(qint64 id, QObject *context, std::function<void(bool removed)> done);
+    static void renameGroup(qint64 id, const QString &title, QObject *context, std::function<void(WriteEnding)> done);
+    static void removeGroup(qint64 id, QObject *context, std::function<void(WriteEnding)> done);
 
     // Sections in list order, each group in the section of its own month.
     static QList<ProjectGroupSection> sectionsOf(const QList<ProjectGroup> &groups);

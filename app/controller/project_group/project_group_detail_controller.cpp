@@ -277,19 +277,22 @@ void ProjectGroupDetailController::reorder(int from, int to)
     emit changed();
     const qint64 groupId = _group.id;
     const quint64 generation = _membersGeneration;
-    ProjectExtService().reorder(groupId, oldId, newId, this,
-                                [this, before, groupId, generation](bool moved, const CallStatus &status) {
-        if (moved) {
-            bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
+    // Shown moved at once; the members read again on what the write
+    // touched, whatever its ending.
+    ProjectExtService().reorder(groupId, oldId, newId, this, [this, before, generation](const Written<NoData> &w) {
+        switch (w.ending) {
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            // Put the old order back, unless a newer read replaced the list since.
+            if (generation == _membersGeneration) {
+                _projects = before;
+                emit changed();
+            }
             return;
-        }
-        // The backend may hold the new order: the list shows what it holds.
-        if (WriteOutcome::reread(status, this, [this] { loadProjects(); }))
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
             return;
-        // Put the old order back, unless a newer read replaced the list since.
-        if (generation == _membersGeneration) {
-            _projects = before;
-            emit changed();
         }
     });
 }
@@ -353,15 +356,15 @@ int ProjectGroupDetailController::notSubmittedCount(const QList<Project> &member
 
 void ProjectGroupDetailController::updateProjectGroupTitle(const QString &title, std::function<void(bool)> done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
-    ProjectGroupController::renameGroup(_group.id, title, this, [this, title, loading, done](bool renamed) {
-        ViewUtil::hideLoading(loading);
-        if (renamed) {
+    // The group read again on what the rename touched shows the title the
+    // backend holds.
+    ProjectGroupController::renameGroup(_group.id, title, this, [this, title, done](WriteEnding ending) {
+        if (carriedOut(ending)) {
             _group.title = title;
             emit changed();
         }
         if (done)
-            done(renamed);
+            done(carriedOut(ending));
     });
 }
 
@@ -393,24 +396,29 @@ void ProjectGroupDetailController::getAssistNameMiniCode(std::function<void(std:
 
 void ProjectGroupDetailController::changeNameCheckEnter(bool on, std::function<void(bool)> done)
 {
+    // The switch shows the new state at once; the group read again on what
+    // the write touched shows the one the backend holds.
     const bool before = _isNameCheckEnter;
     _isNameCheckEnter = on;
     emit changed();
     const QString action = on ? QStringLiteral("开启") : QStringLiteral("关闭");
-    ProjectGroupService().changeNameCheckEnter(
-        _group.id, on, this, [this, before, action, done](Result<Json>, const CallStatus &status) {
-            const bool ok = status.ok();
-            if (ok) {
-                ViewUtil::showGlobalInfoBar(QStringLiteral("已") + action, {}, InfoBarSeverity::success);
-                loadProjectGroup();
-            } else {
-                ViewUtil::showGlobalInfoBar(action + QStringLiteral("失败"), status.message, InfoBarSeverity::error);
-                _isNameCheckEnter = before;
-                emit changed();
-            }
-            if (done)
-                done(ok);
-        });
+    ProjectGroupService().changeNameCheckEnter(_group.id, on, this, [this, before, action, done](const Written<NoData> &w) {
+        switch (w.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已") + action, {}, InfoBarSeverity::success);
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            _isNameCheckEnter = before;
+            emit changed();
+            break;
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            break;
+        }
+        if (done)
+            done(carriedOut(w.ending));
+    });
 }
 
 void ProjectGroupDetailController::attachTag(const ProjectGroupTag &tag, std::function<void(bool)> done)
@@ -422,18 +430,25 @@ void ProjectGroupDetailController::attachTag(const ProjectGroupTag &tag, std::fu
             return;
         }
     }
+    // The chip shows at once; the bars read the filings again on what the
+    // write touched.
     _group.groupTags.prepend(tag);
     emit changed();
     const qint64 id = tag.id;
-    ProjectGroupTagService().mapAddV2({_group.id, 0}, {id}, this, [this, id, done](bool ok, const CallStatus &) {
-        if (ok) {
-            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-        } else {
+    ProjectGroupTagService().mapAddV2({_group.id, 0}, {id}, this, [this, id, done](const Written<NoData> &w) {
+        switch (w.ending) {
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
             _group.groupTags.removeIf([id](const ProjectGroupTag &t) { return t.id == id; });
             emit changed();
+            break;
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            break;
         }
         if (done)
-            done(ok);
+            done(carriedOut(w.ending));
     });
 }
 
@@ -442,16 +457,22 @@ void ProjectGroupDetailController::detachTag(const ProjectGroupTag &tag, std::fu
     const QList<ProjectGroupTag> before = _group.groupTags;
     _group.groupTags.removeIf([&tag](const ProjectGroupTag &t) { return t.id == tag.id; });
     emit changed();
-    ProjectGroupTagService().removeMap({_group.id, 0}, tag.id, this, [this, before, done](bool ok, const CallStatus &) {
-        if (ok) {
+    ProjectGroupTagService().removeMap({_group.id, 0}, tag.id, this, [this, before, done](const Written<NoData> &w) {
+        switch (w.ending) {
+        case WriteEnding::Done:
             ViewUtil::showGlobalInfoBar(QStringLiteral("移除栏目成功"), {}, InfoBarSeverity::success);
-            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-        } else {
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
             _group.groupTags = before;
             emit changed();
+            break;
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            break;
         }
         if (done)
-            done(ok);
+            done(carriedOut(w.ending));
     });
 }
 

@@ -110,15 +110,21 @@ void ProjectGroupSettingController::save(Answer done)
         refuse(SettingCheck{QStringLiteral("选片人数限制过大"), false, SettingSection::Rights, false});
         return answer(false);
     }
-    _loading = std::make_shared<DialogHandle>(ViewUtil::showLoading(QStringLiteral("正在同步至子项目")));
-    const qint64 id = _group.id;
-    ProjectGroupService().updateSetting(*body, this, [this, id, answer](std::optional<ProjectGroup> saved, const CallStatus &) {
-        _closeLoading();
-        if (!saved)
+    // The write waits behind the shared loading dialog; the group's screens
+    // read it again on what it touched, whatever its ending.
+    ProjectGroupService().updateSetting(*body, this, [answer](const Written<ProjectGroup> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
+            return answer(true);
+        case WriteEnding::Settled:
+            return answer(true);
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            // The dialog stays open with every edit in place.
             return answer(false);
-        bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), id}});
-        ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
-        answer(true);
+        }
     });
 }
 

@@ -236,14 +236,13 @@ bool FilterBaseController::start()
                 ViewUtil::showGlobalInfoBar(outcome, report.failures.value(0, report.notes.value(0)));
             return;
         }
-        tell([self, outcome, first = report.failures.value(0, report.notes.value(0))](bool ok, const QString &message) {
-            if (self) {
-                self->_told(ok, message);
-            } else if (!ok) {
-                ViewUtil::showGlobalInfoBar(QStringLiteral("失败：") + message);
-            } else if (!outcome.isEmpty()) {
+        // The write has told its own failures by the time it answers.
+        tell([self, outcome, first = report.failures.value(0, report.notes.value(0))](WriteEnding ending,
+                                                                                      const CallStatus &status) {
+            if (self)
+                self->_told(ending, status);
+            else if (carriedOut(ending) && !outcome.isEmpty())
                 ViewUtil::showGlobalInfoBar(outcome, first);
-            }
         });
     });
     return true;
@@ -271,11 +270,18 @@ void FilterBaseController::_finishRun(const ExtractionReport &report)
     emit changed();
 }
 
-void FilterBaseController::_told(bool ok, const QString &message)
+void FilterBaseController::_told(WriteEnding ending, const CallStatus &status)
 {
-    if (!ok) {
-        _backendError = message.isEmpty() ? QStringLiteral("系统繁忙") : message;
-        ViewUtil::showInfoBar(_context, {}, QStringLiteral("失败：") + _backendError, InfoBarSeverity::error);
+    switch (ending) {
+    case WriteEnding::Refused:
+    case WriteEnding::NotArrived:
+        // The summary keeps what the bar told.
+        _backendError = status.message.isEmpty() ? QStringLiteral("系统繁忙") : status.message;
+        break;
+    case WriteEnding::Done:
+    case WriteEnding::Settled:
+    case WriteEnding::StillUnknown:
+        break;
     }
     emit changed();
 }

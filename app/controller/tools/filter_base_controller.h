@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/controller.h"
+#include "service/call_status.h"
+#include "service/write.h"
 #include "utils/file/pick_extraction.h"
 
 #include <QPointer>
@@ -86,8 +88,9 @@ signals:
     void changed();
 
 protected:
-    // Tells the backend about a finished run and answers (ok, message).
-    using BackendCall = std::function<void(std::function<void(bool ok, const QString &message)>)>;
+    // Tells the backend about a finished run and answers how the write ended
+    // (its bars have been shown by then).
+    using BackendCall = std::function<void(std::function<void(WriteEnding ending, const CallStatus &status)>)>;
 
     virtual bool groupRules() const = 0;
     virtual std::optional<QString> outputTitle() const = 0;
@@ -110,7 +113,7 @@ protected:
 
 private:
     void _finishRun(const ExtractionReport &report);
-    void _told(bool ok, const QString &message);
+    void _told(WriteEnding ending, const CallStatus &status);
 
     QPointer<QWidget> _context;
     QStringList _nameList;

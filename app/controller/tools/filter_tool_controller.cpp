@@ -5,6 +5,7 @@
 #include "model/photo_draft.h"
 #include "platform/key_value_store.h"
 #include "platform/stored_keys.h"
+#include "service/error_bar.h"
 #include "service/project_service.h"
 #include "widget/view_util.h"
 
@@ -127,9 +128,16 @@ FilterBaseController::BackendCall FilterToolController::backendCall() const
     if (!_projectId || !_hasProjectPhotos || _photos.isEmpty())
         return {};
     const qint64 id = *_projectId;
-    return [id](std::function<void(bool, const QString &)> done) {
+    return [id](std::function<void(WriteEnding, const CallStatus &)> done) {
         ProjectService().doFilter(id, QCoreApplication::instance(), [id, done](Result<Json>, const CallStatus &status) {
-            done(status.ok(), status.message);
+            // This call shows nothing itself: its failure is told here.
+            if (status.unknown())
+                ErrorBar::standard().show(status);
+            else if (!status.ok())
+                ViewUtil::showGlobalInfoBar({}, QStringLiteral("失败：") + (status.message.isEmpty() ? QStringLiteral("系统繁忙") : status.message),
+                                            InfoBarSeverity::error);
+            done(status.ok() ? WriteEnding::Done : status.unknown() ? WriteEnding::StillUnknown : WriteEnding::Refused,
+                 status);
             bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), id}});
         });
     };

@@ -10,7 +10,8 @@ namespace {
 
 bool isOwnerEvent(EventName name)
 {
-    return name == Events::projectUpdated || name == Events::portfolioUpdated || name == Events::comboUpdated;
+    return name == Events::projectUpdated || name == Events::portfolioUpdated || name == Events::comboUpdated
+           || name == Events::projectPhotosUpdated;
 }
 
 // An owner event's argument is {"value": id, ...} or the bare id.

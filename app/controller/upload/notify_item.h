@@ -16,8 +16,8 @@ struct NotifyItem
 
     // The events of one flush, in order: one "storageUpdated" at most, the
     // first owner-level event of each owner ("projectUpdated",
-    // "portfolioUpdated", "comboUpdated" with the same value), and every
-    // other event.
+    // "portfolioUpdated", "comboUpdated", "projectPhotosUpdated" with the
+    // same value), and every other event.
     static QList<NotifyItem> merge(const QList<NotifyItem> &items);
 };
 

@@ -104,20 +104,49 @@ QString messageOf(const QString &resultMessage, const CallStatus &status)
     return kUnknownError;
 }
 
+// Tells how a registration ended, with the backend's record when it
+// answered one, and whether the write runner has shown the bars of it.
+using UploadRegistrationEnded =
+    std::function<void(WriteEnding ending, const QString &message, const QVariant &record, bool told)>;
+
 template <class Record>
-Done<Result<Record>> registrationDone(QPointer<UploadController> self,
-                                      std::function<void(const QString &, const QString &, const QVariant &)> handle)
+WriteDone<Record> registrationDone(QPointer<UploadController> self, UploadRegistrationEnded handle)
+{
+    return [self, handle = std::move(handle)](const Written<Record> &written) {
+        if (!self)
+            return;
+        handle(written.ending, messageOf({}, written.status),
+               written.value ? QVariant::fromValue(*written.value) : QVariant(), true);
+    };
+}
+
+// The portfolio and package photos' registration, still answered as a whole
+// Result, which shows nothing.
+template <class Record>
+Done<Result<Record>> resultRegistrationDone(QPointer<UploadController> self, UploadRegistrationEnded handle)
 {
     return [self, handle = std::move(handle)](Result<Record> result, const CallStatus &status) {
         if (!self)
             return;
-        const QString code = result.code.isEmpty() ? status.code : result.code;
-        const QVariant record = result.data ? QVariant::fromValue(*result.data) : QVariant();
-        handle(code, messageOf(result.message, status), record);
+        const WriteEnding ending = status.ok()        ? WriteEnding::Done
+                                   : status.unknown() ? WriteEnding::StillUnknown
+                                                      : WriteEnding::Refused;
+        handle(ending, messageOf(result.message, status), result.data ? QVariant::fromValue(*result.data) : QVariant(),
+               false);
     };
 }
 
 } // namespace
+
+// How a registration ended, as the queue takes it.
+struct UploadController::Registered
+{
+    WriteEnding ending = WriteEnding::Refused;
+    QString message;
+    QVariant record;
+    // The write runner has shown its bars (a declared registration).
+    bool told = true;
+};
 
 // What the registration needs of a prepared photo once its bytes are put.
 struct UploadController::Prepared
@@ -161,7 +190,7 @@ void UploadController::onInit()
     if (const QString account = recordAccount(); !account.isEmpty()) {
         _recordPath = UploadRecord::pathFor(account);
         UploadRecord::Read read = UploadRecord::read(_recordPath);
-        _earlier = std::move(read.batches);
+        _earlier = UploadRecord::merged(read.batches);
         _recordDamaged = read.damaged;
         _damagedRecord = read.keptAside;
     }
@@ -278,6 +307,7 @@ void UploadController::retryItem(const UploadItemPtr &item)
     if (_closed || !item)
         return;
     item->status = UploadStatus::wait;
+    item->resumable = true;
     item->key.reset();
     item->controller.reset();
     _refreshViews();
@@ -292,6 +322,7 @@ void UploadController::retryAll()
         if (item->status != UploadStatus::error)
             continue;
         item->status = UploadStatus::wait;
+        item->resumable = true;
         item->key.reset();
         item->controller.reset();
     }
@@ -559,8 +590,11 @@ void UploadController::_afterPreCheck(const UploadItemPtr &item, const QString &
     const UploadKind &kind = UploadKind::of(item->type);
     item->status = UploadStatus::success;
     _scheduleRecord();
-    // Nothing new was added: the owner held a photo of that name already.
-    _noteNotAdded(item, QStringLiteral("已有同名照片"));
+    // Nothing new was added: the owner held a photo of that name already
+    // (unless it is this item's own, registered by a try whose answer was
+    // lost).
+    if (!std::exchange(item->registrationUnknown, false))
+        _noteNotAdded(item, QStringLiteral("已有同名照片"));
     addNotify(Events::storageUpdated);
     addNotify(kind.ownerEvent, QVariantMap{{QStringLiteral("value"), item->target.id}});
     addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), photo},
@@ -603,6 +637,8 @@ void UploadController::_prepared(const UploadItemPtr &item, const std::optional<
     // Why the file is not sent, in the user's words: "无法识别的图片",
     // "图片已损坏", "文件不存在" and the like.
     if (!file) {
+        item->resumable = false;
+        _scheduleRecord();
         _fail(item, FileFailures::text(failure == FileFailure::none ? FileFailure::notAPicture : failure));
         return;
     }
@@ -671,9 +707,12 @@ void UploadController::_notifyToService(const UploadItemPtr &item, const Prepare
     photo.shootingTime = ExifUtil::getShootingTime(prepared.exif);
 
     const QPointer<UploadController> self(this);
-    auto handle = [this, item](const QString &code, const QString &message, const QVariant &record) {
-        _guarded(item, [&] { _registered(item, code, message, record); });
+    auto handle = [this, item](WriteEnding ending, const QString &message, const QVariant &record, bool told) {
+        _guarded(item, [&] { _registered(item, Registered{ending, message, record, told}); });
     };
+    // A registration whose answer is lost is looked for in the project
+    // before it is called failed; one sent again (the dialog's "重试", under
+    // a new key) while its outcome is unknown looks first too.
     switch (item->type) {
     case UploadKind::trailer:
         PhotoTrailerService().create(photo, this, registrationDone<PhotoTrailer>(self, handle));
@@ -684,11 +723,11 @@ void UploadController::_notifyToService(const UploadItemPtr &item, const Prepare
         break;
     case UploadKind::port:
         PhotoPortService().create(photo.exif, photo.key, photo.name, photo.pid, photo.size, this,
-                                  registrationDone<PhotoPort>(self, handle));
+                                  resultRegistrationDone<PhotoPort>(self, handle));
         break;
     case UploadKind::combo:
         PhotoComboService().create(photo.exif, photo.key, photo.name, photo.pid, photo.size, this,
-                                   registrationDone<PhotoCombo>(self, handle));
+                                   resultRegistrationDone<PhotoCombo>(self, handle));
         break;
     default: {
         const DraftPlacement placement{item->folderId.value_or(0), item->isMultiple.value_or(false),
@@ -699,20 +738,28 @@ void UploadController::_notifyToService(const UploadItemPtr &item, const Prepare
     }
 }
 
-void UploadController::_registered(const UploadItemPtr &item, const QString &code, const QString &message,
-                                   const QVariant &record)
+void UploadController::_registered(const UploadItemPtr &item, const Registered &registered)
 {
     if (_closed)
         return;
-    if (code != QLatin1String("0000")) {
-        if (item->status != UploadStatus::cancel)
-            _noteNotAdded(item, message.isEmpty() ? kUnknownError : message);
-        _fail(item, message);
+    switch (registered.ending) {
+    case WriteEnding::Done:
+    case WriteEnding::Settled:
+        break;
+    case WriteEnding::Refused:
+    case WriteEnding::NotArrived:
+    case WriteEnding::StillUnknown:
+        item->registrationUnknown = registered.ending == WriteEnding::StillUnknown;
+        // A declared registration has told it on the bar already.
+        if (item->status != UploadStatus::cancel && !registered.told)
+            _noteNotAdded(item, registered.message.isEmpty() ? kUnknownError : registered.message);
+        _fail(item, registered.message);
         _refreshViews();
         return;
     }
     // A registration only goes out for an item the user can no longer
     // remove; one cancelled by the queue's end returned above.
+    item->registrationUnknown = false;
     if (item->status != UploadStatus::cancel)
         item->status = UploadStatus::success;
     _scheduleRecord();
@@ -726,7 +773,12 @@ void UploadController::_registered(const UploadItemPtr &item, const QString &cod
     }
     addNotify(Events::storageUpdated);
     addNotify(kind.ownerEvent, ownerArg);
-    addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), record}});
+    if (registered.record.isValid())
+        addNotify(kind.successEvent, QVariantMap{{kind.ownerArgKey, item->target.id}, {QStringLiteral("photo"), registered.record}});
+    else if (kind.ownerEvent == Events::projectUpdated)
+        // Found in the project after a lost answer, without its record: the
+        // owner's photo tabs read their photos again.
+        addNotify(Events::projectPhotosUpdated, item->target.id);
     _refreshViews();
     uploadList();
 }
@@ -739,7 +791,7 @@ QList<UnfinishedBatch> UploadController::_unfinishedNow() const
     QList<UnfinishedBatch> batches;
     QList<int> ids;
     for (const UploadItemPtr &item : _uploadItems) {
-        if (item->batch == 0 || item->status == UploadStatus::success
+        if (item->batch == 0 || item->status == UploadStatus::success || !item->resumable
             || (!_closed && item->status == UploadStatus::cancel))
             continue;
         qsizetype at = ids.indexOf(item->batch);
@@ -764,7 +816,14 @@ void UploadController::_writeRecord()
 {
     if (_recordPath.isEmpty())
         return;
-    const FileFailure failure = UploadRecord::write(_recordPath, _earlier + _unfinishedNow());
+    // A photo of an earlier batch that this queue holds (done, refused as
+    // broken, or still to go) is this queue's; each photo is recorded once.
+    QSet<QString> held;
+    for (const UploadItemPtr &item : std::as_const(_uploadItems))
+        if (item->batch != 0)
+            held.insert(UploadRecord::fileKey(item->type, item->target.id, item->name));
+    _earlier = UploadRecord::without(_earlier, held);
+    const FileFailure failure = UploadRecord::write(_recordPath, UploadRecord::merged(_earlier + _unfinishedNow()));
     if (failure == FileFailure::none) {
         _recordFailureTold = false;
         return;

@@ -41,7 +41,10 @@ struct ImageFile;
 // before a put) that has photos still to go: a batch cut short by the
 // queue's end, or by the application's, stays on the record, and the next
 // queue of the same account offers it again (unfinished()). A batch whose
-// photos are all done, or removed by the user, leaves the record.
+// photos are all done, or removed by the user, leaves the record; so does a
+// file refused as no photo or a broken one (sending it again cannot help).
+// A photo is recorded once, in the last batch that holds it: handed over
+// again, or done meanwhile, it leaves the earlier batch.
 class UploadController : public Controller
 {
     Q_OBJECT
@@ -163,6 +166,7 @@ signals:
 
 private:
     struct Prepared;
+    struct Registered;
 
     void _refreshViews();
     void _uploadItem(const UploadItemPtr &item);
@@ -175,7 +179,7 @@ private:
     void _onPutStatus(const UploadItemPtr &item, const QnPutController *controller,
                       const std::shared_ptr<Prepared> &prepared, StorageStatus status);
     void _notifyToService(const UploadItemPtr &item, const Prepared &prepared);
-    void _registered(const UploadItemPtr &item, const QString &code, const QString &message, const QVariant &record);
+    void _registered(const UploadItemPtr &item, const Registered &registered);
     void _fail(const UploadItemPtr &item, const QString &message);
     void _noteNotAdded(const UploadItemPtr &item, const QString &why);
     // The queue has closed, or the user removed the item.

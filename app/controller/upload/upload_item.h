@@ -53,6 +53,12 @@ struct UploadItem
     std::optional<QString> key;        // object key of the put
     std::shared_ptr<QnPutController> controller; // the running put
     int batch = 0;                     // the queue's batch on its record; 0 when not recorded
+    // False once its file was refused as no photo or a broken one: sending
+    // it again cannot help, so the record of unfinished batches leaves it out.
+    bool resumable = true;
+    // Its registration went out and no answer nor read since told whether
+    // the backend holds it: found later, it was this item's own.
+    bool registrationUnknown = false;
 
     // wait excluded: the states that take a slot of the queue.
     bool isActive() const;

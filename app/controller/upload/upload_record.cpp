@@ -174,12 +174,52 @@ FileFailure write(const QString &path, const QList<UnfinishedBatch> &batches)
     return FileUtil::saveBytes(path, QByteArray::fromStdString(json.dump(1)));
 }
 
+QString fileKey(int type, qint64 ownerId, const QString &name)
+{
+    return QStringLiteral("%1|%2|%3").arg(type).arg(ownerId).arg(name);
+}
+
+QList<UnfinishedBatch> merged(const QList<UnfinishedBatch> &batches)
+{
+    QSet<QString> later;
+    QList<UnfinishedBatch> kept;
+    for (auto batch = batches.crbegin(); batch != batches.crend(); ++batch) {
+        UnfinishedBatch one = *batch;
+        QList<UnfinishedBatch::File> files;
+        for (auto file = one.files.crbegin(); file != one.files.crend(); ++file) {
+            const QString key = fileKey(one.type, one.target.id, file->name);
+            if (later.contains(key))
+                continue;
+            later.insert(key);
+            files.prepend(*file);
+        }
+        one.files = std::move(files);
+        if (!one.files.isEmpty())
+            kept.prepend(std::move(one));
+    }
+    return kept;
+}
+
+QList<UnfinishedBatch> without(const QList<UnfinishedBatch> &batches, const QSet<QString> &keys)
+{
+    QList<UnfinishedBatch> kept;
+    for (UnfinishedBatch batch : batches) {
+        batch.files.removeIf([&](const UnfinishedBatch::File &file) {
+            return keys.contains(fileKey(batch.type, batch.target.id, file.name));
+        });
+        if (!batch.files.isEmpty())
+            kept.append(std::move(batch));
+    }
+    return kept;
+}
+
 int fileCount(const QList<UnfinishedBatch> &batches)
 {
-    int count = 0;
+    QSet<QString> files;
     for (const UnfinishedBatch &batch : batches)
-        count += int(batch.files.size());
-    return count;
+        for (const UnfinishedBatch::File &file : batch.files)
+            files.insert(fileKey(batch.type, batch.target.id, file.name));
+    return int(files.size());
 }
 
 } // namespace UploadRecord

@@ -4,6 +4,7 @@
 #include "utils/file/file_failure.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -59,7 +60,16 @@ Read read(const QString &path);
 // Writes the batches, or removes the file when there is none.
 FileFailure write(const QString &path, const QList<UnfinishedBatch> &batches);
 
-// The photos of the batches, counted.
+// A photo of a batch, told apart by its kind, its owner and the name it is
+// registered under (the owner holds one photo of a name).
+QString fileKey(int type, qint64 ownerId, const QString &name);
+// Each photo once, in the last batch that holds it; batches left without
+// photos go.
+QList<UnfinishedBatch> merged(const QList<UnfinishedBatch> &batches);
+// The batches without the photos whose keys are listed.
+QList<UnfinishedBatch> without(const QList<UnfinishedBatch> &batches, const QSet<QString> &keys);
+
+// The photos of the batches, each counted once.
 int fileCount(const QList<UnfinishedBatch> &batches);
 
 } // namespace UploadRecord

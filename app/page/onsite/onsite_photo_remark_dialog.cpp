@@ -114,32 +114,26 @@ void OnsitePhotoRemarkDialog::checkTag(const QString &name)
 
 void OnsitePhotoRemarkDialog::save()
 {
-    if (_saving)
+    ProjectLocalSelectController *select = ProjectLocalSelectController::find(_project.id);
+    if (!select)
         return;
-    _saving = true;
     const QString tags = _selected.join(QLatin1Char(','));
     const QString remark = _fields->remark();
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<OnsitePhotoRemarkDialog> self(this);
-    ProjectLocalSelectController::remarkAndTag(*_photo, tags, remark, this, [self, loading, tags, remark](bool ok, const CallStatus &) {
-        if (!self)
+    // The save waits behind the shared loading dialog; not saved, the dialog
+    // stays as typed (the bar has told).
+    select->remarkAndTag(*_photo, tags, remark, [self, tags, remark](bool saved) {
+        if (!self || !saved)
             return;
-        if (!ok) {
-            self->_saving = false;
-            ViewUtil::hideLoadingDialog(loading);
-            return;
-        }
         ProjectLocalSelectController *select = ProjectLocalSelectController::find(self->_project.id);
         const bool pick = self->_photo->status == 0 && (!tags.isEmpty() || !remark.isEmpty());
-        auto finish = [self, loading] {
-            ViewUtil::hideLoadingDialog(loading);
-            if (self)
-                self->_saved();
-        };
         if (pick && select && self->_opener && self->_opener->isVisible())
-            select->check(*self->_photo, [finish](bool) { finish(); });
+            select->check(*self->_photo, [self](bool) {
+                if (self)
+                    self->_saved();
+            });
         else
-            finish();
+            self->_saved();
     });
 }
 

@@ -45,7 +45,6 @@ private:
     QPointer<QWidget> _opener;
     bool _fromPicked;
     QStringList _selected;
-    bool _saving = false;
     TagRemarkFields *_fields = nullptr;
 };
 

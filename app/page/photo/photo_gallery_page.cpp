@@ -237,12 +237,11 @@ void PhotoGalleryPage::askDelete()
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除吗？"), options);
 }
 
-void PhotoGalleryPage::_answered(const QString &code, const QString &message)
+void PhotoGalleryPage::_answered(WriteEnding ending)
 {
-    if (code == QLatin1String("0000"))
+    // A deletion found done after a lost answer was told by the shared bar.
+    if (ending == WriteEnding::Done)
         ViewUtil::showInfoBar(this, QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-    else
-        ViewUtil::showInfoBar(this, QStringLiteral("删除失败："), message, InfoBarSeverity::error);
 }
 
 void PhotoGalleryPage::toggleRecommend()

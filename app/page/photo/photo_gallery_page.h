@@ -66,7 +66,7 @@ protected:
 private:
     QWidget *_makeTitleBar();
     void _update();
-    void _answered(const QString &code, const QString &message);
+    void _answered(WriteEnding ending);
 
     Lease<PhotoGalleryController> _lease;
     QPointer<PhotoGalleryController> _controller;

@@ -527,7 +527,7 @@ void TrailerPane::update()
 
 void TrailerPane::copyPhotos()
 {
-    if (!_controller || _controller->selectedIds().isEmpty() || _controller->isCopying())
+    if (!_controller || _controller->selectedIds().isEmpty())
         return;
     QPointer<TrailerController> c = _controller;
     QPointer<TrailerPane> self(this);

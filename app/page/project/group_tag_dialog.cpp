@@ -229,14 +229,9 @@ void GroupTagDialog::_sync()
 
 DialogHandle GroupTagDialog::editTag(const std::optional<ProjectGroupTag> &tag)
 {
-    QPointer<GroupTagController> controller = _controller;
-    const auto reload = [controller](const QVariant &result) {
-        // "取消" closes with false; Esc and a save close without a result.
-        if (controller && !(result.typeId() == QMetaType::Bool && !result.toBool()))
-            controller->loadTagList();
-    };
-    return tag ? ProjectGroupTagEditDialog::openRename(this, *tag, reload)
-               : ProjectGroupTagEditDialog::open(this, 0, 0, reload);
+    // The rows read the tags again on what the save touched, whether the
+    // edit dialog is still open or not.
+    return tag ? ProjectGroupTagEditDialog::openRename(this, *tag) : ProjectGroupTagEditDialog::open(this, 0, 0);
 }
 
 DialogHandle GroupTagDialog::askRemove(const ProjectGroupTag &tag)

@@ -70,8 +70,6 @@ void ProjectGroupTagEditDialog::_close(const QVariant &result)
 
 void ProjectGroupTagEditDialog::confirm()
 {
-    if (_controller->isSending())
-        return;
     const QString title = box()->text().trimmed();
     box()->setText(title);
     if (title.isEmpty()) {
@@ -79,18 +77,23 @@ void ProjectGroupTagEditDialog::confirm()
         return;
     }
     const QString saved = _controller->renames() ? QStringLiteral("修改栏目成功") : QStringLiteral("新增栏目成功");
-    _controller->save(title, [this, saved](std::optional<ProjectGroupTag> tag, const CallStatus &) {
-        // Not saved: the bar has told, and the name stays as typed.
-        if (tag)
-            _saved(saved);
+    _controller->save(title, [this, saved](const Written<ProjectGroupTag> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            ViewUtil::showGlobalInfoBar(saved, {}, InfoBarSeverity::success);
+            [[fallthrough]];
+        case WriteEnding::Settled:
+            // This dialog closes, whatever opened above it since.
+            _close(QVariant());
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            // The bar has told; the name stays as typed, and a second
+            // "确定" of an unknown one looks for it first.
+            return;
+        }
     });
-}
-
-void ProjectGroupTagEditDialog::_saved(const QString &message)
-{
-    ViewUtil::showGlobalInfoBar(message, {}, InfoBarSeverity::success);
-    // This dialog closes, whatever opened above it since.
-    _close(QVariant());
 }
 
 } // namespace vantrel

@@ -45,7 +45,6 @@ private:
     static DialogHandle _open(ProjectGroupTagEditDialog *body, QWidget *context, const QString &title,
                               std::function<void(const QVariant &result)> onClosed);
     ProjectGroupTagEditDialog(qint64 pgid, qint64 pid, std::optional<ProjectGroupTag> renamed, QWidget *parent);
-    void _saved(const QString &message);
 
     ProjectGroupTagEditController *_controller;
 };

@@ -57,12 +57,6 @@ private:
     std::function<void()> _toggle;
 };
 
-void quickOpsHide(const DialogHandle &loading)
-{
-    if (loading)
-        ViewUtil::hideLoadingDialog(loading);
-}
-
 } // namespace
 
 // ---- StarsSelectDialog --------------------------------------------------
@@ -248,12 +242,11 @@ void ProjectQuickOps::quickRecommend(ProjectDetailController *controller, QWidge
     if (!controller || !controller->requirePermission(PermissionKeys::manageDraft))
         return;
     QPointer<ProjectDetailController> guard(controller);
-    QPointer<QWidget> at(page);
-    StarsSelectDialog::open(page, QStringLiteral("快速将标星照片设为推荐"), [guard, at](std::optional<QList<int>> stars) {
+    StarsSelectDialog::open(page, QStringLiteral("快速将标星照片设为推荐"), [guard](std::optional<QList<int>> stars) {
         if (!guard || !stars || stars->isEmpty())
             return;
-        const DialogHandle loading = at ? ViewUtil::showLoadingDialog(at) : DialogHandle();
-        guard->fastRecommend(*stars, [loading] { quickOpsHide(loading); });
+        // The write waits behind the shared loading dialog.
+        guard->fastRecommend(*stars);
     });
 }
 
@@ -271,12 +264,11 @@ void ProjectQuickOps::quickRemove(ProjectDetailController *controller, QWidget *
         ConfirmDialogOptions options;
         options.titleSize = 22;
         options.content = removeConfirmText(sorted);
-        options.callback = [guard, at, sorted] {
+        options.callback = [guard, sorted] {
             if (!guard)
                 return;
-            // A page closed meanwhile shows no loading dialog; the delete is still sent.
-            const DialogHandle loading = at ? ViewUtil::showLoadingDialog(at) : DialogHandle();
-            guard->fastRemove(sorted, [loading] { quickOpsHide(loading); });
+            // The write waits behind the shared loading dialog.
+            guard->fastRemove(sorted);
         };
         ViewUtil::showConfirmDialog(at, QStringLiteral("确定删除以下星级的照片？"), std::move(options));
     });

@@ -84,14 +84,18 @@ TagsBuilder::TagsBuilder(ProjectDetailController *controller, QWidget *titleBar,
         _titleBar->installEventFilter(this);
     line->addWidget(_row);
 
-    _createAndMapedCallback = bus().on(
-        ProjectGroupTagEventType::createAndMaped,
-        [this](const QVariant &) {
-            _loadOffered();
-            _reloadProject();
-        },
-        this);
-    _mapUpdatedCallback = bus().on(ProjectGroupTagEventType::mapUpdated, [this](const QVariant &) { _reloadProject(); }, this);
+    // The studio's tags changed (one made, perhaps filed here at once,
+    // renamed or deleted): the offer and the record read them again; the
+    // tags filed on the project changed: its record does.
+    const auto reload = [this](const QVariant &) { _reloadProject(); };
+    _listeners << bus().on(Events::projectTagsUpdated,
+                           [this](const QVariant &) {
+                               _loadOffered();
+                               _reloadProject();
+                           },
+                           this)
+               << bus().on(Events::projectTagMapUpdated, reload, this)
+               << bus().on(ProjectGroupTagEventType::mapUpdated, reload, this);
     if (_controller)
         connect(_controller, &ProjectDetailController::changed, this, &TagsBuilder::_rebuildChips);
     _loadOffered();
@@ -100,8 +104,8 @@ TagsBuilder::TagsBuilder(ProjectDetailController *controller, QWidget *titleBar,
 
 TagsBuilder::~TagsBuilder()
 {
-    bus().off(_createAndMapedCallback);
-    bus().off(_mapUpdatedCallback);
+    for (EventBus::ListenerId id : std::as_const(_listeners))
+        bus().off(id);
     if (_flyout)
         _flyout->requestClose();
 }

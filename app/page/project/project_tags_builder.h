@@ -81,8 +81,7 @@ private:
     QPointer<QWidget> _pickerList;
     qreal _dragFrom = -1;
     int _dragValue = 0;
-    EventBus::ListenerId _createAndMapedCallback = 0;
-    EventBus::ListenerId _mapUpdatedCallback = 0;
+    QList<EventBus::ListenerId> _listeners;
 };
 
 } // namespace vantrel

@@ -89,10 +89,11 @@ GroupProjectSearchDialog::GroupProjectSearchDialog(QWidget *parent) : QWidget(pa
         if (_searchType == 1)
             _updateGroup(argument.toMap().value(QStringLiteral("value")).toLongLong());
     });
+    // Sent after every delete that reached the backend: the group read
+    // again says whether it went.
     _listen(Events::projectGroupDeleted, [this](const QVariant &argument) {
-        const qint64 id = argument.toMap().value(QStringLiteral("value")).toLongLong();
-        if (_searchType == 1 && _groups.removeIf([id](const ProjectGroup &g) { return g.id == id; }) > 0)
-            _sync();
+        if (_searchType == 1)
+            _updateGroup(argument.toMap().value(QStringLiteral("value")).toLongLong());
     });
     const auto projectEvent = [this](const QVariant &argument) {
         if (_searchType == 2) {
@@ -134,7 +135,13 @@ DialogHandle GroupProjectSearchDialog::open(QWidget *context)
 
 void GroupProjectSearchDialog::_updateGroup(qint64 id)
 {
-    ProjectGroupService().getInfo(id, this, [this, id](std::optional<ProjectGroup> group, const CallStatus &) {
+    ProjectGroupService().getInfo(id, this, [this, id](std::optional<ProjectGroup> group, const CallStatus &status) {
+        // In the recycle bin, or gone altogether: it leaves the results.
+        if ((group && group->statusRemoved != 0) || (!group && status.outcome == CallOutcome::Refused)) {
+            if (_groups.removeIf([id](const ProjectGroup &g) { return g.id == id; }) > 0)
+                _sync();
+            return;
+        }
         for (ProjectGroup &shown : _groups) {
             if (group && shown.id == id) {
                 shown = *group;

@@ -82,19 +82,22 @@ GroupTagsBuilder::GroupTagsBuilder(ProjectGroupDetailController *controller, QWi
 
     if (_controller)
         connect(_controller, &ProjectGroupDetailController::changed, this, &GroupTagsBuilder::_rebuildStrip);
-    _createAndMapedCallback = bus().on(ProjectGroupTagEventType::createAndMaped, [this](const QVariant &) {
-        loadProjectGroupTagList([this] { _afterMapChange(); });
-    }, this);
-    _mapUpdatedCallback = bus().on(ProjectGroupTagEventType::mapUpdated, [this](const QVariant &) { _afterMapChange(); },
-                                   this);
+    // The studio's tags changed (one made, perhaps filed here at once,
+    // renamed or deleted): the offer and the record read them again; the
+    // tags filed on the group changed: its record does.
+    const auto afterMapChange = [this](const QVariant &) { _afterMapChange(); };
+    _listeners << bus().on(Events::projectTagsUpdated,
+                           [this](const QVariant &) { loadProjectGroupTagList([this] { _afterMapChange(); }); }, this)
+               << bus().on(Events::projectTagMapUpdated, afterMapChange, this)
+               << bus().on(ProjectGroupTagEventType::mapUpdated, afterMapChange, this);
     loadProjectGroupTagList();
     _rebuildStrip();
 }
 
 GroupTagsBuilder::~GroupTagsBuilder()
 {
-    bus().off(_createAndMapedCallback);
-    bus().off(_mapUpdatedCallback);
+    for (EventBus::ListenerId id : std::as_const(_listeners))
+        bus().off(id);
     if (_flyout)
         _flyout->requestClose();
 }

@@ -70,8 +70,7 @@ private:
     QHBoxLayout *_chips = nullptr;
     QPointer<Flyout> _flyout;
     QString _shownStrip;
-    EventBus::ListenerId _createAndMapedCallback = 0;
-    EventBus::ListenerId _mapUpdatedCallback = 0;
+    QList<EventBus::ListenerId> _listeners;
 };
 
 // The group page's bar (44 high): back, the group's name with the "团体"

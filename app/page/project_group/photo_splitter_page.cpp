@@ -137,8 +137,11 @@ QString PhotoSplitterPage::folderChangesText(const QList<SplitterModel::FolderCh
 
 void PhotoSplitterPage::create(int quality, int size)
 {
+    // The wait covers the read of the names in use; the create then waits
+    // behind its own.
     const DialogHandle loading = ViewUtil::showLoading();
     QPointer<PhotoSplitterPage> self = this;
+    const auto checked = [loading] { ViewUtil::hideLoading(loading); };
     controller()->createProjects(quality, qint64(size) * 1'000'000, [self, loading](PhotoSplitterController::Outcome outcome) {
         ViewUtil::hideLoading(loading);
         if (!self)
@@ -151,7 +154,7 @@ void PhotoSplitterPage::create(int quality, int size)
         if (!outcome.unreadable.isEmpty())
             ViewUtil::showGlobalInfoBar(QStringLiteral("%1张照片已无法读取，未上传").arg(outcome.unreadable.size()), {},
                                         InfoBarSeverity::warning);
-    });
+    }, checked);
 }
 
 void PhotoSplitterPage::closePage()

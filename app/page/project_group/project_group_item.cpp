@@ -290,10 +290,10 @@ DialogHandle ProjectGroupItem::showRenameDialog(QWidget *context, const ProjectG
         }
         confirm->setEnabled(false);
         QPointer<QPushButton> button(confirm);
-        ProjectGroupController::renameGroup(id, box->text(), box, [handle, button](bool renamed) {
+        ProjectGroupController::renameGroup(id, box->text(), box, [handle, button](WriteEnding ending) {
             if (button)
                 button->setEnabled(true);
-            if (renamed)
+            if (carriedOut(ending))
                 handle->close();
         });
     });
@@ -313,10 +313,10 @@ DialogHandle ProjectGroupItem::showDeleteDialog(QWidget *context, const ProjectG
     QObject::connect(d.confirm, &QPushButton::clicked, d.body, [handle, id, confirm] {
         confirm->setEnabled(false);
         QPointer<QPushButton> button(confirm);
-        ProjectGroupController::removeGroup(id, confirm, [handle, button](bool removed) {
+        ProjectGroupController::removeGroup(id, confirm, [handle, button](WriteEnding ending) {
             if (button)
                 button->setEnabled(true);
-            if (removed)
+            if (carriedOut(ending))
                 handle->close();
         });
     });

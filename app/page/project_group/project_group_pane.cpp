@@ -334,9 +334,9 @@ void ProjectGroupPane::showContentDialog()
         if (!self || !self->_controller || !answer)
             return;
         self->_controller->createProjectGroup(answer->planId, answer->settingId, answer->tagIds, answer->title,
-                                              [self](std::optional<ProjectGroup> group) {
-                                                  if (group && self && self->isVisible())
-                                                      ProjectGroupPage::open(*group);
+                                              [self](const Written<ProjectGroup> &written) {
+                                                  if (written.value && self && self->isVisible())
+                                                      ProjectGroupPage::open(*written.value);
                                               });
     });
 }
