@@ -92,7 +92,8 @@ const Write &kProjectGroupCreateMembers =
                               Write::Touch{Events::projectCreated,
                                            [](const Json &sent) {
                                                return QVariant(QVariantMap{
-                                                   {QStringLiteral("groupId"), projectGroupSentId(sent)}});
+                                                   {QStringLiteral("groupId"), projectGroupSentId(sent)},
+                                                   {QStringLiteral("isGroup"), true}});
                                            }}})
                      .creates({QStringLiteral("id"), QStringLiteral("titles")}, projectGroupFindMembers));
 const Write &kProjectGroupRename = declareWrite(

@@ -463,7 +463,7 @@ TEST_F(AppStartTest, FailedCallsShowTheirBarOnTheShownPage)
                  done(carriedOut(written.ending), written.status);
              });
          },
-         QString(), CallStatus::unknownMessage(), InfoBarSeverity::warning},
+         QString(), WriteRunner::unknownNoReadMessage(), InfoBarSeverity::warning},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

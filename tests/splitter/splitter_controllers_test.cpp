@@ -152,7 +152,8 @@ TEST_F(SplitterCtlFixture, RefusalsAndEmptyAnswersKeepTheGroups)
         bool message;
     };
     const Case cases[] = {
-        {"refused", Fault::bodyCode("1001", "项目不存在"), false, false},
+        // A refusal is read again as every ending that reached the backend.
+        {"refused", Fault::bodyCode("1001", "项目不存在"), true, false},
         {"0000 without data", Fault::bodyCode("0000"), true, true},
         {"empty list", Fault::successWith("[]"), true, true},
     };
