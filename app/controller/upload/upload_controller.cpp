@@ -116,6 +116,23 @@ Done<Result<Record>> registrationDone(QPointer<UploadController> self,
     };
 }
 
+// A sample photo's registration, as `registrationDone` answers the others:
+// a registration found made after its answer was lost counts as made.
+template <class Record>
+WriteDone<Record> registrationWritten(QPointer<UploadController> self,
+                                      std::function<void(const QString &, const QString &, const QVariant &)> handle)
+{
+    return [self, handle = std::move(handle)](const Written<Record> &written) {
+        if (!self)
+            return;
+        const QVariant record = written.value ? QVariant::fromValue(*written.value) : QVariant();
+        const QString code = carriedOut(written.ending) ? QStringLiteral("0000")
+                             : written.status.code.isEmpty() ? QStringLiteral("-1")
+                                                             : written.status.code;
+        handle(code, messageOf(QString(), written.status), record);
+    };
+}
+
 } // namespace
 
 // What the registration needs of a prepared photo once its bytes are put.
@@ -683,11 +700,11 @@ void UploadController::_notifyToService(const UploadItemPtr &item, const Prepare
         break;
     case UploadKind::port:
         PhotoPortService().create(photo.exif, photo.key, photo.name, photo.pid, photo.size, this,
-                                  registrationDone<PhotoPort>(self, handle));
+                                  registrationWritten<PhotoPort>(self, handle));
         break;
     case UploadKind::combo:
         PhotoComboService().create(photo.exif, photo.key, photo.name, photo.pid, photo.size, this,
-                                   registrationDone<PhotoCombo>(self, handle));
+                                   registrationWritten<PhotoCombo>(self, handle));
         break;
     default: {
         const DraftPlacement placement{item->folderId.value_or(0), item->isMultiple.value_or(false),
