@@ -87,16 +87,17 @@ struct Events
     static constexpr EventName comboSpecChanged{"comboSpecChanged"};
     // The preset of new packages or of new portfolios was saved.
     static constexpr EventName showcasePresetSaved{"showcasePresetSaved"};
+    // The mini-program home: its settings, its banners or its team members
+    // were saved.
+    static constexpr EventName photogHomeUpdated{"photogHomeUpdated"};
+    static constexpr EventName homeSwipersChanged{"homeSwipersChanged"};
+    static constexpr EventName homeMembersChanged{"homeMembersChanged"};
     // A group project was renamed, reordered or changed (argument: the map
     // {"value": group id}), or moved to the recycle bin (the same map).
     static constexpr EventName projectGroupUpdated{"projectGroupUpdated"};
     static constexpr EventName projectGroupDeleted{"projectGroupDeleted"};
     // The wallet pane was refreshed; its income lists load their first page.
     static constexpr EventName walletPaneRefresh{"walletPaneRefresh"};
-    // The home page pickers saved the featured packages or the
-    // representative works (after every attempt, no argument).
-    static constexpr EventName hotCombosUpdated{"hotCombosUpdated"};
-    static constexpr EventName representativeWorkUpdated{"representativeWorkUpdated"};
 };
 
 } // namespace vantrel

@@ -98,12 +98,14 @@ TEST_F(ShowcaseHandlingTest, MethodsWithTheirOwnHandling)
         {"a refused cover choice shows the standard bar", "/portfolio/cover/set", Fault::bodyCode("1001", busy),
          [](QObject *c, auto r) { PortfolioService().setCover("u", 5, c, endingText(r)); }, "refused",
          {{"失败：", busy}}},
-        {"a failed banner save shows the standard bar", "/home/swiper/save", Fault::bodyCode("1001", busy),
-         [](QObject *c, auto r) { HomeSwiperService().save(std::nullopt, QString("k"), std::nullopt, 0, c, presence<HomeSwiper>(r)); },
-         "none", {{"失败：", busy}}},
-        {"a failed home save shows the standard bar", "/photog/home/save", Fault::bodyCode("1001", busy),
-         [](QObject *c, auto r) { PhotogHomeService().save({{"reservable", 0}}, c, presence<PhotogHome>(r)); }, "none",
-         {{"失败：", busy}}},
+        {"a refused banner save shows the standard bar", "/home/swiper/save", Fault::bodyCode("1001", busy),
+         [](QObject *c, auto r) {
+             HomeSwiperService().save(std::nullopt, QString("k"), std::nullopt, 0, c, endingText<HomeSwiper>(r));
+         },
+         "refused", {{"失败：", busy}}},
+        {"a refused home save shows the standard bar", "/photog/home/save", Fault::bodyCode("1001", busy),
+         [](QObject *c, auto r) { PhotogHomeService().save({{"reservable", 0}}, c, endingText<PhotogHome>(r)); },
+         "refused", {{"失败：", busy}}},
     };
     for (const HandlingCase &row : cases) {
         SCOPED_TRACE(row.name);
