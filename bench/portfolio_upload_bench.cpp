@@ -321,11 +321,10 @@ std::optional<Portfolio> benchCreate(const QString &title)
     std::optional<Portfolio> made;
     bool done = false;
     QObject context;
-    PortfolioService().create(title, QStringLiteral("基准"), 0, &context,
-                              [&](std::optional<Portfolio> p, const CallStatus &) {
-                                  made = p;
-                                  done = true;
-                              });
+    PortfolioService().create(title, QStringLiteral("基准"), 0, &context, [&](const Written<Portfolio> &written) {
+        made = written.value;
+        done = true;
+    });
     benchWait([&] { return done; }, 10000);
     return made;
 }

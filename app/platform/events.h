@@ -77,16 +77,34 @@ struct Events
     static constexpr EventName catChanged{"catChanged"};
     static constexpr EventName comboExpandChanged{"comboExpandChanged"};
     static constexpr EventName portfolioExpandChanged{"portfolioExpandChanged"};
+    // A package or a portfolio was made, moved or deleted: its pane reads
+    // its list again.
+    static constexpr EventName comboListChanged{"comboListChanged"};
+    static constexpr EventName portfolioListChanged{"portfolioListChanged"};
+    // A tag of packages or portfolios was made, renamed, removed or moved.
+    static constexpr EventName showcaseTagChanged{"showcaseTagChanged"};
+    // The sample photos of a package or a portfolio were removed or moved
+    // (argument: the owner's id); its editor reads them again.
+    static constexpr EventName showcasePhotosChanged{"showcasePhotosChanged"};
+    // A sample photo's registration ended (argument: the owner's id). The
+    // upload queue tells the screens what it added in its own flush, so
+    // nothing reads again per photo.
+    static constexpr EventName showcasePhotoRegistered{"showcasePhotoRegistered"};
+    // The studio's option groups of packages or their values changed.
+    static constexpr EventName comboSpecChanged{"comboSpecChanged"};
+    // The preset of new packages or of new portfolios was saved.
+    static constexpr EventName showcasePresetSaved{"showcasePresetSaved"};
+    // The mini-program home: its settings, its banners or its team members
+    // were saved.
+    static constexpr EventName photogHomeUpdated{"photogHomeUpdated"};
+    static constexpr EventName homeSwipersChanged{"homeSwipersChanged"};
+    static constexpr EventName homeMembersChanged{"homeMembersChanged"};
     // A group project was renamed, reordered or changed (argument: the map
     // {"value": group id}), or moved to the recycle bin (the same map).
     static constexpr EventName projectGroupUpdated{"projectGroupUpdated"};
     static constexpr EventName projectGroupDeleted{"projectGroupDeleted"};
     // The wallet pane was refreshed; its income lists load their first page.
     static constexpr EventName walletPaneRefresh{"walletPaneRefresh"};
-    // The home page pickers saved the featured packages or the
-    // representative works (after every attempt, no argument).
-    static constexpr EventName hotCombosUpdated{"hotCombosUpdated"};
-    static constexpr EventName representativeWorkUpdated{"representativeWorkUpdated"};
     // A project's photos changed: marked, picked, remarked, removed, or
     // copied in from the trailers (argument: the project's id). Its photo
     // tabs read them again, keeping the selection of those still there.

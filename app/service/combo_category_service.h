@@ -11,6 +11,7 @@ struct ComboCategoryPaths
 {
     using Record = ComboCategory;
     static QString root();
+    static const ShowcaseFilingWrites &writes();
 };
 
 // The studio's package categories; the pane's "全部套系" entry (id 0) is made in code.

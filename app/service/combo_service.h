@@ -24,19 +24,18 @@ public:
                  QObject *context, Done<QList<Combo>> done) const;
     void getCount(QObject *context, Done<qint64> done) const;
     void getInfo(qint64 id, QObject *context, Done<std::optional<Combo>> done) const;
-    // Creates a package in the category (0: none chosen). Not repeated after
-    // a time-out: the HTTP base never sends a POST twice once it may have
-    // reached the backend.
-    void create(const QString &title, qint64 catId, QObject *context, Done<std::optional<ComboSimple>> done) const;
-    void update(qint64 id, const QString &title, QObject *context, Done<std::optional<Combo>> done) const;
-    void reorder(qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const;
-    void removeComboForever(qint64 id, QObject *context, Done<bool> done) const;
-    // Registers an uploaded cover image. True only for success with the data
-    // true; a failure shows no bar, the caller tells the user itself.
-    void uploadCover(const QString &key, qint64 pid, QObject *context, Done<bool> done) const;
-    void updateSetting(const Json &body, QObject *context, Done<std::optional<Combo>> done) const;
+    // Creates a package in the category (0: none chosen). One of unknown
+    // outcome is looked for by its title in the category before it is sent
+    // again.
+    void create(const QString &title, qint64 catId, QObject *context, WriteDone<ComboSimple> done) const;
+    void update(qint64 id, const QString &title, QObject *context, WriteDone<Combo> done) const;
+    void reorder(qint64 oldId, qint64 newId, QObject *context, WriteDone<> done) const;
+    void removeComboForever(qint64 id, QObject *context, WriteDone<> done) const;
+    // Registers an uploaded cover image.
+    void uploadCover(const QString &key, qint64 pid, QObject *context, WriteDone<> done) const;
+    void updateSetting(const Json &body, QObject *context, WriteDone<Combo> done) const;
     void getGlobalSetting(QObject *context, Done<std::optional<ComboSetting>> done) const;
-    void updateGlobalSetting(const Json &body, QObject *context, Done<std::optional<ComboSetting>> done) const;
+    void updateGlobalSetting(const Json &body, QObject *context, WriteDone<ComboSetting> done) const;
     // The data URI of the package's mini-program code, whatever the code of
     // the answer; nothing when the answer has no data.
     void getMiniCode(qint64 pid, QObject *context, Done<std::optional<QString>> done) const;

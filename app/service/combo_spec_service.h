@@ -11,18 +11,17 @@
 
 namespace vantrel {
 
-// The studio's option group names for multi-option packages. A
-// failed write shows the backend's message as the bar's title.
+// The studio's option group names for multi-option packages. A refused
+// write shows the backend's reason as the bar's text.
 class ComboSpecService : public BaseService
 {
 public:
     void getList(QObject *context, Done<QList<ComboSpec>> done) const;
-    // A new option group without `id` (not repeated after a time-out), or
-    // the new name of an existing one. True only for a success
-    // that carries data; a success without data answers false, without a bar.
-    void save(const QString &title, std::optional<qint64> id, QObject *context, Done<bool> done) const;
-    // The boolean in the data of a success (false without a bar).
-    void remove(qint64 id, QObject *context, Done<bool> done) const;
+    // A new option group without `id` (one of unknown outcome is looked for
+    // by its name before it is sent again), or the new name of an existing
+    // one.
+    void save(const QString &title, std::optional<qint64> id, QObject *context, WriteDone<> done) const;
+    void remove(qint64 id, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -11,6 +11,7 @@ struct ComboTagPaths
 {
     using Record = ComboTag;
     static QString root();
+    static const ShowcaseFilingWrites &writes();
 };
 
 // The studio's package tags.

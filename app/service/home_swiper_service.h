@@ -16,13 +16,15 @@ class HomeSwiperService : public BaseService
 {
 public:
     void getList(QObject *context, Done<QList<HomeSwiper>> done) const;
-    // A new banner without `id` (not repeated after a time-out), or a change of an existing one. `cover`: the object key of a newly
-    // uploaded image; `targetType` 0 nothing, 1 a package, 2 a portfolio,
-    // with `targetId` the package's or portfolio's id.
+    // A new banner without `id` (one of unknown outcome is looked for by
+    // its cover before it is sent again), or a change of an existing one.
+    // `cover`: the object key of a newly uploaded image; `targetType` 0
+    // nothing, 1 a package, 2 a portfolio, with `targetId` the package's or
+    // portfolio's id.
     void save(std::optional<qint64> id, const std::optional<QString> &cover, std::optional<qint64> targetId,
-              qint64 targetType, QObject *context, Done<std::optional<HomeSwiper>> done) const;
-    void remove(qint64 id, QObject *context, Done<bool> done) const;
-    void reorder(qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const;
+              qint64 targetType, QObject *context, WriteDone<HomeSwiper> done) const;
+    void remove(qint64 id, QObject *context, WriteDone<> done) const;
+    void reorder(qint64 oldId, qint64 newId, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

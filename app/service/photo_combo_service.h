@@ -11,6 +11,7 @@ struct PhotoComboPaths
 {
     using Record = PhotoCombo;
     static QString root();
+    static const ShowcasePhotoWrites &writes();
 };
 
 // A package's sample photos.

@@ -11,6 +11,7 @@ struct PhotoPortPaths
 {
     using Record = PhotoPort;
     static QString root();
+    static const ShowcasePhotoWrites &writes();
 };
 
 // A portfolio's photos.

@@ -1,7 +1,9 @@
 #include "service/photog_service.h"
 
+#include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "service/service_rules.h"
+#include "service/write.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +13,58 @@ namespace {
 
 const QString kInfoUpdatePath = QStringLiteral("/photog/info/update");
 
+// A text key of the profile as the backend keeps it: trimmed, "null" (none
+// sent as a value) clears it; a key left out is not compared.
+bool photogSameText(const Json &sent, const char *key, const std::optional<QString> &held)
+{
+    const auto found = sent.find(key);
+    if (found == sent.end())
+        return true;
+    const QString value = found->is_string() ? QString::fromStdString(found->get<std::string>()).trimmed() : QString();
+    return held.value_or(QString()) == value;
+}
+
+// A picture key sent is the end of the address the record holds.
+bool photogSamePicture(const Json &sent, const char *key, const QString &held)
+{
+    const auto found = sent.find(key);
+    return found == sent.end() || !found->is_string()
+           || held.endsWith(QString::fromStdString(found->get<std::string>()));
+}
+
+// A fresh read of the account, and whether it holds what the save sent.
+void findPhotogInfo(const Json &sent, QObject *context, std::function<void(Write::Looked)> answer)
+{
+    PhotogService().getInfo(context, [sent, answer](std::optional<Photog> p, const CallStatus &) {
+        const auto same = [&sent](const char *key, qint64 held) {
+            const std::optional<qint64> value = JsonReader(sent).optIntOrText(key);
+            return !value || *value == held;
+        };
+        const bool holds = p && photogSameText(sent, "nickname", p->nickname) && photogSameText(sent, "intro", p->intro)
+                           && photogSameText(sent, "province", p->province)
+                           && photogSameText(sent, "cityNew", p->cityNew) && photogSameText(sent, "address", p->address)
+                           && photogSameText(sent, "location", p->location)
+                           && photogSameText(sent, "contactNum", p->contactNum)
+                           && photogSameText(sent, "redBookId", p->redBookId)
+                           && photogSamePicture(sent, "avatar", p->avatar)
+                           && photogSamePicture(sent, "wxQrCode", p->wxQrCode.value_or(QString()))
+                           && photogSamePicture(sent, "infoCover", p->infoCover)
+                           && same("showContactNum", p->showContactNum) && same("showWxQrCode", p->showWxQrCode);
+        answer({p.has_value(), holds});
+    });
+}
+
+// Both forms save through the one path: the profile, and the business
+// card's switches and cover. Every screen that shows the account reads it
+// again on "photogUpdated".
+const Write &kPhotogInfoSave =
+    declareWrite(Write::post(kInfoUpdatePath, {Events::photogUpdated}).checkedBy(findPhotogInfo));
+
+// The wallet's binding of a withdrawal account: its screen settles an
+// unknown outcome itself, by the account read again.
+const Write &kPhotogBindAlipay =
+    declareWrite(Write::post(QStringLiteral("/photog/account/bind/alipay"), {Events::photogUpdated}));
+
 } // namespace
 
 void PhotogService::getInfo(QObject *context, Done<std::optional<Photog>> done) const
@@ -19,7 +73,7 @@ void PhotogService::getInfo(QObject *context, Done<std::optional<Photog>> done) 
             ServiceRules::quietRecord<Photog>(std::move(done)));
 }
 
-void PhotogService::updateInfo(const ProfileUpdate &profile, QObject *context, Done<bool> done) const
+void PhotogService::updateInfo(const ProfileUpdate &profile, QObject *context, WriteDone<> done) const
 {
     JsonWriter form;
     form.add("nickname", profile.nickname)
@@ -32,17 +86,17 @@ void PhotogService::updateInfo(const ProfileUpdate &profile, QObject *context, D
         .addIfPresent("contactNum", profile.contactNum)
         .addIfPresent("wxQrCode", profile.wxQrCode)
         .add("redBookId", profile.redBookId);
-    postData(kInfoUpdatePath, form.take(), context, ServiceRules::flag(std::move(done)));
+    write(kPhotogInfoSave, form.take(), context, std::move(done));
 }
 
 void PhotogService::updateInfoSetting(const std::optional<QString> &infoCover, bool showContactNum,
-                                      bool showWxQrCode, QObject *context, Done<bool> done) const
+                                      bool showWxQrCode, QObject *context, WriteDone<> done) const
 {
     JsonWriter form;
     form.add("showContactNum", qint64(showContactNum ? 1 : 0))
         .add("showWxQrCode", qint64(showWxQrCode ? 1 : 0))
         .addIfPresent("infoCover", infoCover);
-    postData(kInfoUpdatePath, form.take(), context, ServiceRules::flag(std::move(done)));
+    write(kPhotogInfoSave, form.take(), context, std::move(done));
 }
 
 void PhotogService::getLocation(const QString &province, const QString &city, const QString &address,
@@ -55,8 +109,8 @@ void PhotogService::getLocation(const QString &province, const QString &city, co
 
 void PhotogService::getMiniCode(QObject *context, Done<std::optional<QString>> done) const
 {
-    postData(QStringLiteral("/photog/mini/code"), JsonWriter().add("width", 375).take(), context,
-             ServiceRules::raw<QString>(AnswerReader::text(), std::move(done)), {.readsOnly = true});
+    postRead(QStringLiteral("/photog/mini/code"), JsonWriter().add("width", 375).take(), context,
+             ServiceRules::raw<QString>(AnswerReader::text(), std::move(done)));
 }
 
 void PhotogService::getCodeToBind(QObject *context, Done<std::optional<QString>> done) const
@@ -66,10 +120,9 @@ void PhotogService::getCodeToBind(QObject *context, Done<std::optional<QString>>
 }
 
 void PhotogService::bindAlipayCount(const QString &account, const QString &name, QObject *context,
-                                    Done<bool> done) const
+                                    WriteDone<> done) const
 {
-    postData(QStringLiteral("/photog/account/bind/alipay"), JsonWriter().add("account", account).add("name", name).take(),
-             context, ServiceRules::flag(std::move(done)));
+    write(kPhotogBindAlipay, JsonWriter().add("account", account).add("name", name).take(), context, std::move(done));
 }
 
 } // namespace vantrel

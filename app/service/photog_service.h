@@ -34,10 +34,11 @@ public:
     };
 
     void getInfo(QObject *context, Done<std::optional<Photog>> done) const;
-    void updateInfo(const ProfileUpdate &profile, QObject *context, Done<bool> done) const;
+    // Settled by reading the account again; "photogUpdated" follows.
+    void updateInfo(const ProfileUpdate &profile, QObject *context, WriteDone<> done) const;
     // The business card: the switches as 1 or 0, a new cover when given.
     void updateInfoSetting(const std::optional<QString> &infoCover, bool showContactNum, bool showWxQrCode,
-                           QObject *context, Done<bool> done) const;
+                           QObject *context, WriteDone<> done) const;
     void getLocation(const QString &province, const QString &city, const QString &address, QObject *context,
                      Done<QList<LbsLocation>> done) const;
     // A data URI of the PNG of the studio's mini-program code; no value
@@ -46,7 +47,7 @@ public:
     // A data URI of the PNG code the studio scans to bind its WeChat
     // withdrawal account.
     void getCodeToBind(QObject *context, Done<std::optional<QString>> done) const;
-    void bindAlipayCount(const QString &account, const QString &name, QObject *context, Done<bool> done) const;
+    void bindAlipayCount(const QString &account, const QString &name, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -11,6 +11,7 @@ struct PortfolioCategoryPaths
 {
     using Record = PortfolioCategory;
     static QString root();
+    static const ShowcaseFilingWrites &writes();
 };
 
 // The studio's portfolio categories; the pane's "全部作品" entry (id 0) is made in code.

@@ -23,20 +23,20 @@ public:
                  Done<QList<Portfolio>> done) const;
     void getCount(QObject *context, Done<qint64> done) const;
     void getInfo(qint64 id, QObject *context, Done<std::optional<Portfolio>> done) const;
-    // Creates a portfolio in the category (0: none chosen). Not repeated
-    // after a time-out: the HTTP base never sends a POST twice once it may
-    // have reached the backend.
+    // Creates a portfolio in the category (0: none chosen). One of unknown
+    // outcome is looked for by its title in the category before it is sent
+    // again.
     void create(const QString &title, const QString &desc, qint64 catId, QObject *context,
-                Done<std::optional<Portfolio>> done) const;
+                WriteDone<Portfolio> done) const;
     void update(qint64 id, const QString &title, const QString &desc, QObject *context,
-                Done<std::optional<Portfolio>> done) const;
-    void reorder(qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const;
-    void removePortfolioForever(qint64 id, QObject *context, Done<bool> done) const;
+                WriteDone<Portfolio> done) const;
+    void reorder(qint64 oldId, qint64 newId, QObject *context, WriteDone<> done) const;
+    void removePortfolioForever(qint64 id, QObject *context, WriteDone<> done) const;
     // `cover`: the address ("url") of a photo of the portfolio.
-    void setCover(const QString &cover, qint64 pid, QObject *context, Done<bool> done) const;
-    void save(const Json &body, QObject *context, Done<std::optional<Portfolio>> done) const;
+    void setCover(const QString &cover, qint64 pid, QObject *context, WriteDone<> done) const;
+    void save(const Json &body, QObject *context, WriteDone<Portfolio> done) const;
     void getGlobalSetting(QObject *context, Done<std::optional<PortfolioSetting>> done) const;
-    void updateGlobalSetting(const Json &body, QObject *context, Done<std::optional<PortfolioSetting>> done) const;
+    void updateGlobalSetting(const Json &body, QObject *context, WriteDone<PortfolioSetting> done) const;
     // The data URI of the portfolio's mini-program code, whatever the code
     // of the answer; nothing when the answer has no data.
     void getMiniCode(qint64 pid, QObject *context, Done<std::optional<QString>> done) const;

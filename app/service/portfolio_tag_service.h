@@ -11,6 +11,7 @@ struct PortfolioTagPaths
 {
     using Record = PortfolioTag;
     static QString root();
+    static const ShowcaseFilingWrites &writes();
 };
 
 // The studio's portfolio tags.

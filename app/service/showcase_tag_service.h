@@ -1,10 +1,12 @@
 #pragma once
 
+#include "model/json_reader.h"
 #include "model/json_writer.h"
 #include "service/base_service.h"
 #include "service/call_status.h"
-#include "service/call_forms.h"
 #include "service/service_rules.h"
+#include "service/showcase_filing_writes.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QString>
@@ -13,8 +15,28 @@
 
 namespace vantrel {
 
+// The writes of one kind's tags, declared once in the kind's source with
+// `declare<Service>(root)`. They touch "showcaseTagChanged": the category
+// dialog and the panes' chips read the tags again. A new tag is found by
+// its category and title, a renamed one by its id and new title;
+// "标签不存在" refuses what is gone already.
+struct ShowcaseTagWrites
+{
+    template <class Service> static ShowcaseFilingWrites declare(const QString &root)
+    {
+        return ShowcaseFilingWrites::declare<Service>(
+            root, Events::showcaseTagChanged, {QStringLiteral("cid"), QStringLiteral("title")},
+            QStringLiteral("标签不存在"), [](const auto &tag, const Json &sent, bool change) {
+                const JsonReader r(sent);
+                return tag.title == r.textOr("title", QString()).trimmed()
+                       && (change ? tag.id == r.integerOr("id", 0) : tag.categoryId == r.integerOr("cid", 0));
+            });
+    }
+};
+
 // The second-level tags of packages or of portfolios, each under one
-// category. `Paths` names the record and the root, as for the categories.
+// category. `Paths` names the record, the root and the declared writes, as
+// for the categories.
 template <class Paths> class ShowcaseTagService : public BaseService
 {
 public:
@@ -38,28 +60,28 @@ public:
                 ServiceRules::list<Tag>(std::move(done)));
     }
 
-    // Creates a tag in the category: not repeated after a time-out.
-    void create(qint64 cid, const QString &title, QObject *context, Done<std::optional<Tag>> done) const
+    // Creates a tag in the category.
+    void create(qint64 cid, const QString &title, QObject *context, WriteDone<Tag> done) const
     {
-        postData(path("/create"), JsonWriter().add("cid", cid).add("title", title).take(), context,
-                 ServiceRules::record<Tag>(std::move(done)), CallForms::once());
+        write<Tag>(Paths::writes().create, JsonWriter().add("cid", cid).add("title", title).take(), context,
+                   std::move(done));
     }
 
-    void update(qint64 id, const QString &title, QObject *context, Done<std::optional<Tag>> done) const
+    void update(qint64 id, const QString &title, QObject *context, WriteDone<Tag> done) const
     {
-        postData(path("/update"), JsonWriter().add("id", id).add("title", title).take(), context,
-                 ServiceRules::record<Tag>(std::move(done)));
+        write<Tag>(Paths::writes().update, JsonWriter().add("id", id).add("title", title).take(), context,
+                   std::move(done));
     }
 
-    void remove(qint64 id, QObject *context, Done<bool> done) const
+    void remove(qint64 id, QObject *context, WriteDone<> done) const
     {
-        postData(path("/remove"), JsonWriter().add("id", id).take(), context, ServiceRules::flag(std::move(done)));
+        write(Paths::writes().remove, JsonWriter().add("id", id).take(), context, std::move(done));
     }
 
-    void reorder(qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const
+    void reorder(qint64 oldId, qint64 newId, QObject *context, WriteDone<> done) const
     {
-        postData(path("/reorder"), JsonWriter().add("oldId", oldId).add("newId", newId).take(), context,
-                 ServiceRules::flag(std::move(done)));
+        write(Paths::writes().reorder, JsonWriter().add("oldId", oldId).add("newId", newId).take(), context,
+              std::move(done));
     }
 
 private:

@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/write_outcome.h"
+#include "service/write_runner.h"
 #include "service/combo_service.h"
 #include "service/combo_sku_service.h"
 #include "widget/view_util.h"
@@ -74,7 +75,7 @@ protected:
     {
         if (kind == ShowcaseListController::Kind::combo)
             return openList();
-        portLease = Registry::shared().leaseNew<PortfolioController>(page.get());
+        portLease = Registry::shared().leaseNew<PortfolioController>();
         portLease->setPermissionTest([this](PermissionKey) { return allowed; });
         EXPECT_TRUE(waitFor([this] { return !portLease->isLoading(); }));
         settleRequests(200);
@@ -138,9 +139,9 @@ protected:
     {
         bool finished = false;
         bool saved = false;
-        editor->save([&](bool ok, const CallStatus &) {
+        editor->save([&](WriteEnding ending) {
             finished = true;
-            saved = ok;
+            saved = ending == WriteEnding::Done;
         }, fieldsChecked);
         EXPECT_TRUE(waitFor([&] { return finished; }));
         return saved;
@@ -238,12 +239,18 @@ TEST_F(ComboControllerTest, ListsPageFilterAndMove)
         ASSERT_TRUE(waitFor([&] { return reloaded; }));
         EXPECT_EQ(listIds(list).mid(0, 4), (QList<qint64>{before[0], before[2], before[3], before[1]}));
 
-        // A refused move puts the cards back.
+        // A refused move puts the cards back, told once; the list read after
+        // it shows the same order.
+        settleRequests(200);
         const QList<qint64> now = listIds(list);
+        bars.clear();
         faults().add(k.root + "/reorder", Fault::bodyCode("1001", "不能移动"));
         list->reorder(0, 2);
         EXPECT_EQ(listIds(list)[2], now[0]);
-        EXPECT_TRUE(waitFor([&] { return listIds(list) == now; }));
+        EXPECT_TRUE(waitFor([&] { return !bars.isEmpty() && listIds(list) == now; }));
+        EXPECT_EQ(bars, (QList<Bar>{{QStringLiteral("失败："), QStringLiteral("不能移动")}}));
+        settleRequests(200);
+        EXPECT_EQ(listIds(list), now);
 
         // "置顶" on the first card, or an unknown one, sends nothing; on
         // another it moves the card first.
@@ -340,25 +347,27 @@ TEST_F(ComboControllerTest, ChipsFollowTagsWrittenElsewhere)
         cats->setPermissionTest([](PermissionKey) { return true; });
         const auto write = [&](auto run) {
             bool done = false;
-            run([&](bool ok) {
-                EXPECT_TRUE(ok);
+            run([&](WriteEnding ending) {
+                EXPECT_EQ(ending, WriteEnding::Done);
                 done = true;
             });
             ASSERT_TRUE(waitFor([&] { return done; }));
-            settleRequests(200);
         };
-        write([&](auto done) { cats->createTag(cat, QStringLiteral("晨光"), done); });
+        // A tag written in the category dialog shows among the chips at
+        // once (the write touches "showcaseTagChanged"); the chosen tag stays
+        // chosen and the records are not read again.
         requestLog().clear();
-        list->refreshTags();
-        settleRequests(300);
-        EXPECT_TRUE(std::any_of(list->tagList().cbegin(), list->tagList().cend(),
-                                [](const ShowcaseTag &tag) { return tag.title == QStringLiteral("晨光"); }));
+        write([&](auto done) { cats->createTag(cat, QStringLiteral("晨光"), done); });
+        ASSERT_TRUE(waitFor([list] {
+            return std::any_of(list->tagList().cbegin(), list->tagList().cend(),
+                               [](const ShowcaseTag &tag) { return tag.title == QStringLiteral("晨光"); });
+        }));
         EXPECT_EQ(list->currentTagId(), chosen);
+        settleRequests(200);
         EXPECT_TRUE(requestLog().forPath(k.root + "/list").isEmpty());
 
-        write([&](auto done) { cats->removeTag(chosen, done); });
         // The chosen tag is gone: the first page of the category is read again.
-        EXPECT_TRUE(listChangesAfter(list, [list] { list->refreshTags(); }));
+        EXPECT_TRUE(listChangesAfter(list, [&] { write([&](auto done) { cats->removeTag(chosen, done); }); }));
         EXPECT_EQ(list->tagIndex(), 0);
         for (const ShowcaseTag &tag : list->tagList())
             EXPECT_NE(tag.id, chosen);
@@ -376,7 +385,7 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     const qint64 cat = list->currentCatId();
     std::optional<Portfolio> created;
     bool finished = false;
-    list->createPortfolio(QStringLiteral("春日外景"), QStringLiteral("  花海  "), [&](std::optional<Portfolio> p, const CallStatus &) {
+    list->createPortfolio(QStringLiteral("春日外景"), QStringLiteral("  花海  "), [&](WriteEnding, std::optional<Portfolio> p) {
         created = p;
         finished = true;
     });
@@ -384,52 +393,58 @@ TEST_F(ComboControllerTest, PortfoliosAreCreatedEditedAndDeleted)
     ASSERT_TRUE(created);
     EXPECT_EQ(sent("/portfolio/create"),
               (QStringList{"title=春日外景", "desc=  花海  ", QStringLiteral("catId=%1").arg(cat)}));
-    settleRequests(300);
-    EXPECT_TRUE(listIds(list).contains(created->id));
+    ASSERT_TRUE(waitFor([&] { return listIds(list).contains(created->id); }));
 
-    // The backend giving nothing: "系统繁忙，请稍后再试" on the pane, nothing back.
-    takeInfoBars(page.get());
+    // A refusal: told once, in the backend's words, and nothing made.
+    bars.clear();
     faults().add("/portfolio/create", Fault::bodyCode("1001", "忙"));
     finished = false;
-    list->createPortfolio(QStringLiteral("再来一个"), QStringLiteral("简介"), [&](std::optional<Portfolio> p, const CallStatus &) {
+    std::optional<WriteEnding> ending;
+    list->createPortfolio(QStringLiteral("再来一个"), QStringLiteral("简介"), [&](WriteEnding e, std::optional<Portfolio> p) {
+        ending = e;
         created = p;
         finished = true;
     });
     ASSERT_TRUE(waitFor([&] { return finished; }));
+    EXPECT_EQ(ending, WriteEnding::Refused);
     EXPECT_FALSE(created);
-    EXPECT_TRUE(takeInfoBars(page.get()).contains("系统繁忙，请稍后再试|"));
+    EXPECT_EQ(bars, (QList<Bar>{{QStringLiteral("失败："), QStringLiteral("忙")}}));
 
     // "编辑": the title trimmed, the description as typed; blank titles and
     // the view-only send nothing. The card is read again.
     const qint64 id = list->portfolioList()[0].id;
     requestLog().clear();
     finished = false;
-    list->update(id, QStringLiteral("   "), QStringLiteral("x"), [&](bool, const CallStatus &) { finished = true; });
+    list->update(id, QStringLiteral("   "), QStringLiteral("x"), [&](WriteEnding) { finished = true; });
     EXPECT_TRUE(finished);
     allowed = false;
-    list->update(id, QStringLiteral("新名字"), QStringLiteral("x"), [](bool, const CallStatus &) {});
-    list->remove(id, [](bool, const CallStatus &) {});
+    list->update(id, QStringLiteral("新名字"), QStringLiteral("x"), [](WriteEnding) {});
+    list->remove(id, [](WriteEnding) {});
     settleRequests(150);
     EXPECT_TRUE(requestLog().forPath("/portfolio/update").isEmpty());
     EXPECT_TRUE(requestLog().forPath("/portfolio/remove/forever").isEmpty());
     allowed = true;
     finished = false;
-    list->update(id, QStringLiteral("  新名字 "), QStringLiteral(" 写真 "), [&](bool, const CallStatus &) { finished = true; });
+    list->update(id, QStringLiteral("  新名字 "), QStringLiteral(" 写真 "), [&](WriteEnding) { finished = true; });
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_EQ(sent("/portfolio/update"), (QStringList{QStringLiteral("id=%1").arg(id), "title=新名字", "desc= 写真 "}));
     ASSERT_TRUE(waitFor([list] { return list->portfolioList()[0].title == "新名字"; }));
     EXPECT_FALSE(requestLog().forPath("/portfolio/info/v2").isEmpty());
 
-    // Deleted: the card goes, the list is not read again; an unknown id
-    // changes nothing.
+    // Deleted: the card goes at once, and the records shown are read again
+    // (as many as are shown); an unknown id changes nothing.
+    settleRequests(200);
     requestLog().clear();
     const int before = list->count();
     finished = false;
-    list->remove(id, [&](bool, const CallStatus &) { finished = true; });
+    list->remove(id, [&](WriteEnding) { finished = true; });
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_EQ(list->count(), before - 1);
     EXPECT_FALSE(listIds(list).contains(id));
-    EXPECT_TRUE(requestLog().forPath("/portfolio/list").isEmpty());
+    ASSERT_TRUE(waitFor([&] { return !requestLog().forPath("/portfolio/list").isEmpty(); }));
+    settleRequests(200);
+    EXPECT_EQ(list->count(), before - 1);
+    EXPECT_FALSE(listIds(list).contains(id));
     bus().emitEvent(Events::portfolioDeleted, qint64(999999));
     EXPECT_EQ(list->count(), before - 1);
 
@@ -446,12 +461,12 @@ TEST_F(ComboControllerTest, RenameTrimsAndRefusesBlank)
     ComboController *list = openList();
     const qint64 id = list->comboList()[0].id;
     bool finished = false;
-    list->rename(id, QStringLiteral("   "), [&](bool, const CallStatus &) { finished = true; });
+    list->rename(id, QStringLiteral("   "), [&](WriteEnding) { finished = true; });
     EXPECT_TRUE(finished);
     settleRequests(150);
     EXPECT_TRUE(requestLog().forPath("/combo/update").isEmpty());
     finished = false;
-    list->rename(id, QStringLiteral("  春日写真  "), [&](bool, const CallStatus &) { finished = true; });
+    list->rename(id, QStringLiteral("  春日写真  "), [&](WriteEnding) { finished = true; });
     ASSERT_TRUE(waitFor([&] { return finished; }));
     EXPECT_TRUE(sent("/combo/update").contains("title=春日写真"));
 }
@@ -616,8 +631,8 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
     image.save(&buffer, "JPG");
     bool done = false;
     bool ok = false;
-    editor->uploadCover(jpeg, [&](bool good, const CallStatus &) {
-        ok = good;
+    editor->uploadCover(jpeg, [&](WriteEnding ending) {
+        ok = ending == WriteEnding::Done;
         done = true;
     });
     ASSERT_TRUE(waitFor([&] { return done; }, 10000));
@@ -629,7 +644,7 @@ TEST_F(ComboControllerTest, CoverAndWatermarkKeys)
     // Undecodable bytes stop before anything is sent.
     requestLog().clear();
     done = false;
-    editor->uploadCover(QByteArray("not a picture"), [&](bool, const CallStatus &) { done = true; });
+    editor->uploadCover(QByteArray("not a picture"), [&](WriteEnding) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_TRUE(requestLog().forPath("/combo/cover/upload").isEmpty());
     EXPECT_TRUE(takeInfoBars(page.get()).contains("图片解析失败|"));
@@ -699,8 +714,8 @@ TEST_F(ComboControllerTest, PhotoMovesAndDeletion)
     (void)third;
     bool done = false;
     bool ok = false;
-    editor->deleteSelected([&](bool good, const CallStatus &) {
-        ok = good;
+    editor->deleteSelected([&](WriteEnding ending) {
+        ok = ending == WriteEnding::Done;
         done = true;
     });
     ASSERT_TRUE(waitFor([&] { return done; }));
@@ -788,16 +803,23 @@ TEST_F(ComboControllerTest, ACreateAfterAnUnsettledOneLooksBeforeItSends)
     requestLog().clear();
     faults().add(QStringLiteral("/combo/create"), Fault::afterApplying(Fault::closeConnection()));
     faults().add(QStringLiteral("/combo/list"), Fault::httpStatus(503));
-    std::optional<std::optional<ComboSimple>> first;
-    list->createCombo(title, [&](std::optional<ComboSimple> simple, const CallStatus &) { first = simple; });
-    ASSERT_TRUE(waitFor([&] { return first.has_value(); }));
-    EXPECT_FALSE(first->has_value()) << "still unknown: not told as made";
+    struct Heard
+    {
+        std::optional<WriteEnding> ending;
+        std::optional<ComboSimple> made;
+    };
+    Heard first;
+    list->createCombo(title, [&](WriteEnding ending, std::optional<ComboSimple> simple) { first = {ending, simple}; });
+    ASSERT_TRUE(waitFor([&] { return first.ending.has_value(); }));
+    EXPECT_EQ(first.ending, WriteEnding::StillUnknown) << "still unknown: not told as made";
+    EXPECT_FALSE(first.made);
     EXPECT_TRUE(warnings.contains(WriteOutcome::stillUnknownMessage()));
-    std::optional<std::optional<ComboSimple>> second;
-    list->createCombo(title, [&](std::optional<ComboSimple> simple, const CallStatus &) { second = simple; });
-    ASSERT_TRUE(waitFor([&] { return second.has_value(); }));
-    ASSERT_TRUE(second->has_value()) << "found on the second press";
-    EXPECT_EQ((*second)->title, title);
+    Heard second;
+    list->createCombo(title, [&](WriteEnding ending, std::optional<ComboSimple> simple) { second = {ending, simple}; });
+    ASSERT_TRUE(waitFor([&] { return second.ending.has_value(); }));
+    EXPECT_EQ(second.ending, WriteEnding::Settled) << "found on the second press";
+    ASSERT_TRUE(second.made);
+    EXPECT_EQ(second.made->title, title);
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/combo/create")).size(), 1) << "never sent twice";
 }
 
@@ -815,31 +837,34 @@ TEST_F(ComboControllerTest, CreateAndDeleteOfUnknownOutcomeShowWhatTheBackendHol
         return n;
     };
     // The create is carried out and its answer lost: found by its title,
-    // answered as made; the warning says the result was not known.
+    // answered as made; the warning says the fresh read found it.
     faults().add(QStringLiteral("/combo/create"), Fault::afterApplying(Fault::closeConnection()));
-    std::optional<std::optional<ComboSimple>> made;
-    list->createCombo(title + QStringLiteral("/?"), [&](std::optional<ComboSimple> simple, const CallStatus &) {
+    std::optional<WriteEnding> ending;
+    std::optional<ComboSimple> made;
+    list->createCombo(title + QStringLiteral("/?"), [&](WriteEnding e, std::optional<ComboSimple> simple) {
+        ending = e;
         made = simple;
     });
-    ASSERT_TRUE(waitFor([&] { return made.has_value(); }));
-    ASSERT_TRUE(made->has_value());
-    EXPECT_EQ((*made)->title, title);
+    ASSERT_TRUE(waitFor([&] { return ending.has_value(); }));
+    EXPECT_EQ(ending, WriteEnding::Settled);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(made->title, title);
     EXPECT_EQ(held(), 1);
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
-    const QList<qint64> ids = listIds(list);
-    ASSERT_TRUE(ids.contains((*made)->id));
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage()));
+    ASSERT_TRUE(waitFor([&] { return listIds(list).contains(made->id); }));
 
-    // A delete whose answer is lost: the card is busy until the list read
-    // again shows it gone.
+    // A delete whose answer is lost: the card is busy while it runs, and the
+    // list read after it shows it gone.
     faults().add(QStringLiteral("/combo/remove/forever"), Fault::afterApplying(Fault::closeConnection()));
-    std::optional<bool> removed;
-    const qint64 gone = (*made)->id;
-    list->remove(gone, [&](bool ok, const CallStatus &) { removed = ok; });
+    std::optional<WriteEnding> removed;
+    const qint64 gone = made->id;
+    list->remove(gone, [&](WriteEnding e) { removed = e; });
     EXPECT_TRUE(list->isRemoving(gone));
     // A second press while it runs sends nothing.
-    list->remove(gone, [](bool, const CallStatus &) {});
+    list->remove(gone, [](WriteEnding) {});
     ASSERT_TRUE(waitFor([&] { return removed.has_value() && !list->isRemoving(gone); }));
-    EXPECT_FALSE(listIds(list).contains(gone));
+    EXPECT_EQ(removed, WriteEnding::StillUnknown);
+    ASSERT_TRUE(waitFor([&] { return !listIds(list).contains(gone); }));
     EXPECT_EQ(held(), 0);
     EXPECT_EQ(requestLog().forPath("/combo/remove/forever").size(), 1);
 }
@@ -848,10 +873,10 @@ TEST_F(ComboControllerTest, RenameKeepsTheNameRulesOfTheCreate)
 {
     ComboController *list = openList();
     const qint64 id = list->idAt(0);
-    std::optional<bool> renamed;
-    list->rename(id, QStringLiteral("改名/测试?"), [&](bool ok, const CallStatus &) { renamed = ok; });
+    std::optional<WriteEnding> renamed;
+    list->rename(id, QStringLiteral("改名/测试?"), [&](WriteEnding ending) { renamed = ending; });
     ASSERT_TRUE(waitFor([&] { return renamed.has_value(); }));
-    EXPECT_TRUE(*renamed);
+    EXPECT_EQ(renamed, WriteEnding::Done);
     auto combo = call<std::optional<Combo>>([id](QObject *c, auto done) { ComboService().getInfo(id, c, done); });
     ASSERT_TRUE(combo.value && *combo.value);
     EXPECT_EQ((*combo.value)->title, QStringLiteral("改名测试"));

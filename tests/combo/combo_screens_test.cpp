@@ -462,7 +462,7 @@ TEST_F(ComboScreensTest, ListShareCodesSaveForBothKinds)
     QTemporaryDir dir;
     auto *host = new QWidget;
     show(host, QSize(1318, 720));
-    Lease<PortfolioController> portLease = Registry::shared().leaseNew<PortfolioController>(host);
+    Lease<PortfolioController> portLease = Registry::shared().leaseNew<PortfolioController>();
     listLease = Registry::shared().leaseNew<ComboController>();
     settleRequests(300);
     struct Case

@@ -11,6 +11,9 @@
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/portfolio_service.h"
+#include "service/write_runner.h"
+#include "support/stop_waiting.h"
+#include "widget/loading_dialog.h"
 #include "widget/view_util.h"
 
 #include "fault.h"
@@ -97,9 +100,9 @@ protected:
     {
         bool finished = false;
         bool saved = false;
-        editor->save([&](bool ok, const CallStatus &) {
+        editor->save([&](WriteEnding ending) {
             finished = true;
-            saved = ok;
+            saved = ending == WriteEnding::Done;
         });
         EXPECT_TRUE(waitFor([&] { return finished; }));
         return saved;
@@ -335,7 +338,7 @@ TEST_F(PortfolioEditorTest, AReloadWhileEditedKeepsTheEdits)
     const PhotoPort first = editor->photos().first();
     // Another editor's cover change reloads this one.
     bool done = false;
-    editor->setCover(editor->photos().last(), [&](bool, const CallStatus &) { done = true; });
+    editor->setCover(editor->photos().last(), [&](WriteEnding) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     settleRequests(300);
     EXPECT_EQ(editor->title, "改过的名字");
@@ -358,7 +361,7 @@ TEST_F(PortfolioEditorTest, AReloadRebuildsTheFormOnlyWhenTheRecordChangedIt)
     int rebuilt = 0;
     QObject::connect(editor, &ShowcaseEditorController::formReloaded, editor, [&] { ++rebuilt; });
     bool done = false;
-    editor->setCover(editor->photos().last(), [&](bool, const CallStatus &) { done = true; });
+    editor->setCover(editor->photos().last(), [&](WriteEnding) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     settleRequests(300);
     EXPECT_EQ(rebuilt, 0);
@@ -366,9 +369,11 @@ TEST_F(PortfolioEditorTest, AReloadRebuildsTheFormOnlyWhenTheRecordChangedIt)
 
     Json body = editor->saveBody();
     body["title"] = "别处改的名字";
-    auto saved = call<std::optional<Portfolio>>([&body](QObject *c, auto finish) { PortfolioService().save(body, c, finish); });
-    ASSERT_TRUE(saved.value && *saved.value);
-    bus().emitEvent(Events::portfolioUpdated, work.id);
+    // Saved elsewhere: the save touches "portfolioUpdated".
+    std::optional<WriteEnding> saved;
+    PortfolioService().save(body, context(), [&](const Written<Portfolio> &w) { saved = w.ending; });
+    ASSERT_TRUE(waitFor([&] { return saved.has_value(); }));
+    ASSERT_EQ(saved, WriteEnding::Done);
     ASSERT_TRUE(waitFor([&] { return rebuilt > 0; }));
     EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(editor->title, "别处改的名字");
@@ -417,7 +422,7 @@ TEST_F(PortfolioEditorTest, PhotosListSelectMoveAndDelete)
     settleRequests(400);
     ASSERT_EQ(editor->selectedIds(), QList<qint64>{doomed});
     bool done = false;
-    editor->deleteSelected([&](bool, const CallStatus &) { done = true; });
+    editor->deleteSelected([&](WriteEnding) { done = true; });
     ASSERT_TRUE(waitFor([&] { return done; }));
     EXPECT_EQ(wire(lastRequest("/photo/port/remove")),
               QStringLiteral("pid=%1&ids=%2").arg(editor->portfolioId()).arg(doomed).toUtf8());
@@ -462,13 +467,13 @@ protected:
         return names;
     }
 
-    bool finished(const std::function<void(std::function<void(bool)>)> &write)
+    bool finished(const std::function<void(ShowcaseCategoryController::Ended)> &write)
     {
         bool done = false;
         bool result = false;
-        write([&](bool ok) {
+        write([&](WriteEnding ending) {
             done = true;
-            result = ok;
+            result = ending == WriteEnding::Done;
         });
         EXPECT_TRUE(waitFor([&] { return done; }));
         settleRequests(300);
@@ -603,13 +608,16 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
     EXPECT_TRUE(sent("/combo/tag/create").contains("title=海边 日落"));
     EXPECT_EQ(catEvents, 2);
 
-    // Removing the category unfiles it; a refused removal changes nothing.
+    // Removing the category unfiles it; a refused removal changes nothing,
+    // and what it touched is read again.
     faults().add("/combo/category/remove", Fault::bodyCode("1001", "不能删除"));
     EXPECT_FALSE(finished([&](auto d) { cats->remove(created, d); }));
-    EXPECT_EQ(catEvents, 2);
+    EXPECT_EQ(catEvents, 3);
+    EXPECT_TRUE(std::any_of(cats->rows().cbegin(), cats->rows().cend(),
+                            [&](const ShowcaseCategoryRow &row) { return row.category.id == created; }));
     faults().clear();
     ASSERT_TRUE(finished([&](auto d) { cats->remove(created, d); }));
-    EXPECT_EQ(catEvents, 3);
+    EXPECT_EQ(catEvents, 4);
     for (const ShowcaseCategoryRow &row : cats->rows())
         EXPECT_NE(row.category.id, created);
 
@@ -629,6 +637,9 @@ TEST_F(ShowcaseCategoryTest, WritesSendNamesAsTypedAndCoversOnlyWhenUploaded)
 #include "page/combo/combo_phone_view.h"
 #include "page/combo/combo_uploading_dialog.h"
 #include "page/portfolio/portfolio_page.h"
+#include "page/combo/combo_page.h"
+#include "controller/combo/combo_detail_controller.h"
+#include "service/combo_service.h"
 #include "page/project/project_cover_cache.h"
 #include "constants/my_strings.h"
 
@@ -836,6 +847,164 @@ TEST_F(PortfolioScreensTest, NewCategoryStaysOpenWithItsNameUntilTheBackendTakes
     ASSERT_TRUE(waitFor([&] { return edit.isNull() || !edit->isVisible(); }));
     ASSERT_TRUE(waitFor([&] { return dialog->controller()->rows().size() == rows + 1; }));
     EXPECT_EQ(requestLog().forPath("/portfolio/category/create").size(), 2);
+}
+
+// 新建分类 whose answer is lost, on the package and the portfolio side: the
+// dialog closes and the list shows the category once; a second press, while
+// it runs or after the wait was stopped and the dialog closed, makes no
+// second one.
+TEST_F(PortfolioScreensTest, ANewCategoryWhoseAnswerIsLostIsListedOnceAndNeverMadeTwice)
+{
+    BaseService::setRequestTimeout(std::chrono::milliseconds(1500));
+    const int stopOffer = LoadingDialog::stopOfferMs();
+    LoadingDialog::setStopOfferMs(50);
+    struct Case
+    {
+        const char *name;
+        bool portfolio;
+        bool stopped; // "lost": never answered, 停止等待 pressed, the dialog closed
+    } cases[] = {
+        {"packages, close applied", false, false},
+        {"portfolios, close applied", true, false},
+        {"packages, lost then stopped", false, true},
+        {"portfolios, lost then stopped", true, true},
+    };
+    int made = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString root = c.portfolio ? QStringLiteral("/portfolio/category") : QStringLiteral("/combo/category");
+        const QString title = QStringLiteral("街头纪实%1").arg(++made);
+        // What the backend holds, read past the application.
+        const auto held = [&] {
+            int n = 0;
+            const Json answer = get(root + QStringLiteral("/list"), &mainSession()).json();
+            for (const Json &cat : answer["data"])
+                n += QString::fromStdString(cat.value("title", "")) == title ? 1 : 0;
+            return n;
+        };
+        const auto open = [&] {
+            auto *dialog = new ShowcaseCategoryDialog(c.portfolio);
+            show(dialog, QSize(800, 640));
+            dialog->controller()->setPermissionTest([](PermissionKey) { return true; });
+            EXPECT_TRUE(waitFor([dialog] { return !dialog->controller()->isLoading(); }));
+            return dialog;
+        };
+        // Types the name in 新建分类 and answers its box and its 确定.
+        const auto typeNew = [&](ShowcaseCategoryDialog *dialog) -> std::pair<QPointer<QWidget>, QPushButton *> {
+            dialog->editCat(std::nullopt);
+            QPointer<QWidget> edit = page->findChild<QWidget *>(QStringLiteral("showcaseCatEdit"));
+            if (!edit)
+                return {nullptr, nullptr};
+            edit->findChild<QLineEdit *>(QStringLiteral("showcaseCatName"))->setText(title);
+            return {edit, edit->findChild<QPushButton *>(QStringLiteral("showcaseCatConfirm"))};
+        };
+        const auto listed = [&](ShowcaseCategoryDialog *dialog) {
+            int n = 0;
+            for (const ShowcaseCategoryRow &row : dialog->controller()->rows())
+                n += row.category.title == title ? 1 : 0;
+            return n;
+        };
+        requestLog().clear();
+        warnings.clear();
+        ShowcaseCategoryDialog *dialog = open();
+        auto [edit, confirm] = typeNew(dialog);
+        ASSERT_TRUE(edit && confirm);
+        if (!c.stopped) {
+            faults().add(root + QStringLiteral("/create"), Fault::afterApplying(Fault::closeConnection()));
+            confirm->click();
+            confirm->click();
+            ASSERT_TRUE(waitFor([&] { return !edit || !edit->isVisible(); }));
+            ASSERT_TRUE(waitFor([&] { return listed(dialog) == 1; }));
+            EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(" / ").toStdString();
+        } else {
+            faults().add(root + QStringLiteral("/create"), Fault::afterApplying(Fault::silence()));
+            confirm->click();
+            ASSERT_TRUE(test::pressStopWaiting(page.get()));
+            // Not known: the form stays as typed.
+            ASSERT_TRUE(edit && edit->isVisible());
+            EXPECT_EQ(edit->findChild<QLineEdit *>(QStringLiteral("showcaseCatName"))->text(), title);
+            EXPECT_TRUE(warnings.contains(CallStatus::stoppedUnknownMessage()));
+            // Both dialogs closed while the request is still on its way.
+            for (QPushButton *b : edit->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("取消"))
+                    b->click();
+            delete content.data();
+            ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 10000));
+            // A new dialog, the same name: it looks first and finds it.
+            dialog = open();
+            ASSERT_TRUE(waitFor([&] { return listed(dialog) == 1; }));
+            auto again = typeNew(dialog);
+            edit = again.first;
+            ASSERT_TRUE(edit && again.second);
+            again.second->click();
+            ASSERT_TRUE(waitFor([&] { return !edit || !edit->isVisible(); }));
+        }
+        settleRequests(300);
+        EXPECT_EQ(listed(dialog), 1);
+        EXPECT_EQ(requestLog().forPath(root + QStringLiteral("/create")).size(), 1) << "never sent twice";
+        EXPECT_EQ(held(), 1) << "the backend holds one";
+        faults().clear();
+        delete content.data();
+    }
+    LoadingDialog::setStopOfferMs(stopOffer);
+}
+
+// The package's and the portfolio's editor saved under "close applied": the
+// fresh read finds the save carried out, the title bar shows the saved
+// name, "保存" goes, and closing asks nothing about unsaved changes.
+TEST_F(PortfolioScreensTest, AnEditorSaveWhoseAnswerIsLostShowsTheSavedNameAndClosesWithoutAsking)
+{
+    const auto comboOf = [this](qint64 id) {
+        auto combo = call<std::optional<Combo>>([id](QObject *c, auto done) { ComboService().getInfo(id, c, done); });
+        return combo.value && *combo.value ? **combo.value : Combo();
+    };
+    struct Case
+    {
+        const char *name;
+        const char *path;
+        std::function<ShowcaseEditorPage *()> open;
+        std::function<void(ShowcaseEditorController *, const QString &)> rename;
+        const char *titleBar;
+    } cases[] = {
+        {"package", "/combo/setting/save/v2", [&] { return new ComboPage(comboOf(1)); },
+         [](ShowcaseEditorController *e, const QString &title) { static_cast<ComboDetailController *>(e)->form().title = title; },
+         "comboPageTitle"},
+        {"portfolio", "/portfolio/setting/save/v2", [&] { return new PortfolioPage(byTitle(QStringLiteral("城市漫步"))); },
+         [](ShowcaseEditorController *e, const QString &title) { static_cast<PortfolioDetailController *>(e)->title = title; },
+         "portfolioPageTitle"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowcaseEditorPage *editorPage = c.open();
+        show(editorPage, QSize(1318, 720));
+        ShowcaseEditorController *editor = editorPage->editor();
+        editor->setPermissionTest([](PermissionKey) { return true; });
+        ASSERT_TRUE(waitFor([editor] { return !editor->isLoading(); }));
+        settleRequests(300);
+        auto *title = editorPage->findChild<QLabel *>(QLatin1String(c.titleBar));
+        ASSERT_TRUE(title);
+        const QString renamed = QStringLiteral("改过的名字");
+        c.rename(editor, renamed);
+        editor->markEdited();
+        ASSERT_TRUE(editorPage->saveButton()->isVisible());
+        EXPECT_NE(title->text(), renamed);
+        warnings.clear();
+        faults().add(QLatin1String(c.path), Fault::afterApplying(Fault::closeConnection()));
+        editorPage->requestSave();
+        ASSERT_TRUE(waitFor([&] { return title->text() == renamed && !editorPage->saveButton()->isVisible(); }));
+        EXPECT_FALSE(editor->isEdited());
+        EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(" / ").toStdString();
+        EXPECT_EQ(requestLog().forPath(QLatin1String(c.path)).size(), 1);
+        // 关闭: no question about unsaved changes.
+        editorPage->requestClose();
+        QApplication::processEvents();
+        for (const QLabel *label : page->findChildren<QLabel *>())
+            EXPECT_FALSE(label->isVisible() && label->text().contains(QStringLiteral("但尚未保存")))
+                << label->text().toStdString();
+        faults().clear();
+        delete content.data();
+        settleRequests(200);
+    }
 }
 
 // In a window of the smallest size the list stands whole, its icon buttons
@@ -1109,8 +1278,8 @@ TEST_F(PortfolioEditorTest, PresetFormsInTheirOrder)
     bool ok = false;
     const auto save = [&](ShowcaseSettingController *c) {
         done = false;
-        c->save([&](bool good) {
-            ok = good;
+        c->save([&](WriteEnding ending) {
+            ok = ending == WriteEnding::Done;
             done = true;
         });
         EXPECT_TRUE(waitFor([&] { return done; }));

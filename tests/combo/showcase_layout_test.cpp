@@ -81,10 +81,11 @@ protected:
         const qint64 cat = editor->catIds().first();
         for (int i = int(editor->tagChoices().size()); i < 9; ++i) {
             const QString title = i % 2 ? QStringLiteral("标签%1").arg(i) : QStringLiteral("很长的二级分类%1").arg(i);
-            auto made = call<std::optional<typename TagService::Tag>>([cat, title](QObject *c, auto done) {
-                TagService().create(cat, title, c, done);
-            });
-            ASSERT_TRUE(made.value && *made.value) << title.toStdString();
+            std::optional<WriteEnding> made;
+            TagService().create(cat, title, context(),
+                                [&made](const Written<typename TagService::Tag> &w) { made = w.ending; });
+            ASSERT_TRUE(waitFor([&made] { return made.has_value(); }));
+            ASSERT_EQ(made, WriteEnding::Done) << title.toStdString();
         }
         // Ticked off and on: the tags of the category are read again.
         editor->changeCategory(cat);

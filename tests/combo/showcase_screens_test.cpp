@@ -26,6 +26,7 @@
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "qiniu/base/storage/storage.h"
+#include "service/write_runner.h"
 #include "support/fake_file_dialogs.h"
 #include "utils/image/qr_matrix.h"
 #include "widget/common_dialog.h"
@@ -33,6 +34,8 @@
 #include "widget/read_failed_view.h"
 #include "widget/crop/crop_editor_view.h"
 #include "widget/dialog_panel.h"
+#include "support/stop_waiting.h"
+#include "widget/loading_dialog.h"
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/my_floating_dialog.h"
 #include "widget/theme.h"
@@ -46,6 +49,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -167,6 +171,55 @@ TEST_F(ShowcaseScreens, NameOnlySaveSendsNoPicturesAndKeepsPlace)
     order.removeIf([&](const QString &k) { return !keys.contains(k); });
     EXPECT_EQ(keys, order);
     EXPECT_FALSE(c->isChanged());
+}
+
+// 店铺资料 saved under "close applied", and under "lost" with 停止等待: the
+// account is read again once the request has ended, so the 简介 shown when
+// the form opens again is the backend's, not an empty box.
+TEST_F(ShowcaseScreens, TheIntroShowsTheBackendsTextAfterALostSave)
+{
+    BaseService::setRequestTimeout(std::chrono::milliseconds(1500));
+    const int stopOffer = LoadingDialog::stopOfferMs();
+    LoadingDialog::setStopOfferMs(50);
+    const struct
+    {
+        const char *name;
+        bool stopped;
+        QString intro;
+    } cases[] = {
+        {"close applied", false, QStringLiteral("十年婚纱摄影，专注自然光")},
+        {"lost then stopped", true, QStringLiteral("新店开张，欢迎预约")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *view = show(new InfoEditorView(false));
+        auto *intro = view->findChild<QPlainTextEdit *>(QStringLiteral("infoIntro"));
+        ASSERT_TRUE(intro);
+        intro->setPlainText(c.intro);
+        const int saves = count(QStringLiteral("/photog/info/update"));
+        faults().add(QStringLiteral("/photog/info/update"),
+                     Fault::afterApplying(c.stopped ? Fault::silence() : Fault::closeConnection()));
+        std::optional<bool> saved;
+        view->save([&](bool ok) { saved = ok; });
+        if (c.stopped) {
+            ASSERT_TRUE(test::pressStopWaiting(page));
+            ASSERT_TRUE(saved.has_value());
+            EXPECT_FALSE(*saved) << "not known: the form stays as typed";
+            EXPECT_EQ(intro->toPlainText(), c.intro);
+        }
+        ASSERT_TRUE(waitFor([&] { return saved.has_value(); }));
+        // The form closes; the account shown follows the backend.
+        delete shown.data();
+        ASSERT_TRUE(waitFor([&] { return WriteRunner::running() == 0; }, 10000));
+        ASSERT_TRUE(waitFor([&] { return home->photog() && home->photog()->intro == c.intro; }));
+        auto *again = show(new InfoEditorView(false));
+        auto *shownIntro = again->findChild<QPlainTextEdit *>(QStringLiteral("infoIntro"));
+        ASSERT_TRUE(shownIntro);
+        EXPECT_EQ(shownIntro->toPlainText(), c.intro);
+        EXPECT_EQ(count(QStringLiteral("/photog/info/update")), saves + 1);
+        faults().clear();
+    }
+    LoadingDialog::setStopOfferMs(stopOffer);
 }
 
 // "保存" comes with the first edit and goes after the save without moving
@@ -324,10 +377,10 @@ TEST_F(ShowcaseScreens, AMemberMoveOfUnknownOutcomeReadsTheTilesAgain)
     const qint64 first = c->members().at(1).id;
     const qint64 second = c->members().at(2).id;
     faults().add(QStringLiteral("/home/member/reorder"), Fault::afterApplying(Fault::closeConnection()));
-    std::optional<bool> answer;
-    c->reorderMember(1, 2, [&](bool ok) { answer = ok; });
+    std::optional<WriteEnding> answer;
+    c->reorderMember(1, 2, [&](WriteEnding ending) { answer = ending; });
     ASSERT_TRUE(waitFor([&] { return answer.has_value(); }));
-    EXPECT_FALSE(*answer);
+    EXPECT_EQ(answer, WriteEnding::StillUnknown);
     EXPECT_EQ(count(QStringLiteral("/home/member/reorder")), 1);
     ASSERT_TRUE(waitFor([&] { return c->members().size() >= 3 && c->members().at(1).id == second; }));
     EXPECT_EQ(c->members().at(2).id, first);
@@ -360,7 +413,10 @@ TEST_F(ShowcaseScreens, AFailedSaveKeepsTheEditorOpenWithItsPicture)
          [&]() -> std::pair<QWidget *, std::function<void()>> {
              MemberEditDialog::open(page, c->members().value(1),
                                     [c, counted](const QMap<QString, QString> &map, std::function<void(bool)> finished) {
-                                        c->saveMember(map, c->members().value(1).id, counted(finished));
+                                        c->saveMember(map, c->members().value(1).id,
+                                                      [told = counted(finished)](WriteEnding ending) {
+                                                          told(carriedOut(ending));
+                                                      });
                                     });
              QPointer<MemberEditDialog> dialog = topDialog() ? topDialog()->findChild<MemberEditDialog *>() : nullptr;
              if (dialog)
@@ -405,6 +461,106 @@ TEST_F(ShowcaseScreens, AFailedSaveKeepsTheEditorOpenWithItsPicture)
         EXPECT_EQ(count(QStringLiteral("/up")), puts) << row.path << ": the stored key is saved again";
         EXPECT_FALSE(topDialog()) << row.path << ": the loading dialog closed";
     }
+}
+
+// A banner added in 首页内容 and a 成员介绍 added in 店铺资料, whose answer
+// is lost: the editor closes once the fresh read finds it, the page shows
+// it once, and a second 保存 (after a lost answer, 停止等待 and the end of
+// the request) puts nothing twice on the customers' home page.
+TEST_F(ShowcaseScreens, ABannerOrAMemberSavedUnderALostAnswerIsShownOnce)
+{
+    BaseService::setRequestTimeout(std::chrono::milliseconds(1500));
+    const int stopOffer = LoadingDialog::stopOfferMs();
+    LoadingDialog::setStopOfferMs(50);
+    auto hold = PhotogInfoController::acquire();
+    PhotogInfoController *members = hold->get();
+    ASSERT_TRUE(waitFor([&] { return members->membersLoaded(); }));
+    auto *content = show(new HomePageContentView);
+    ASSERT_TRUE(waitFor([&] { return content->swipers().size() > 1; }));
+    const QByteArray jpeg("\xFF\xD8\xFF\xD9", 4);
+    int made = 0;
+    const struct
+    {
+        const char *name;
+        bool banner;
+        bool stopped;
+    } cases[] = {
+        {"banner, close applied", true, false},
+        {"banner, lost then stopped", true, true},
+        {"member, close applied", false, false},
+        {"member, lost then stopped", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.banner ? QStringLiteral("/home/swiper/save") : QStringLiteral("/home/member/save");
+        const QString name = QStringLiteral("新成员%1").arg(++made);
+        QString cover;
+        // Opens the editor as its add tile does, fills it, and answers it
+        // with the press of its 保存.
+        QPointer<QWidget> editor;
+        std::function<void()> press;
+        if (c.banner) {
+            content->addSwiper();
+            QPointer<SwiperEditDialog> dialog = topDialog() ? topDialog()->findChild<SwiperEditDialog *>() : nullptr;
+            ASSERT_TRUE(dialog);
+            dialog->setCover(jpeg);
+            editor = dialog;
+            press = [dialog] { dialog->findChild<QPushButton *>(QStringLiteral("swiperSave"))->click(); };
+        } else {
+            MemberEditDialog::open(page, std::nullopt,
+                                   [members](const QMap<QString, QString> &map, std::function<void(bool)> finished) {
+                                       members->saveMember(map, std::nullopt, [finished](WriteEnding ending) {
+                                           finished(carriedOut(ending));
+                                       });
+                                   });
+            QPointer<MemberEditDialog> dialog = topDialog() ? topDialog()->findChild<MemberEditDialog *>() : nullptr;
+            ASSERT_TRUE(dialog);
+            dialog->setPhoto(jpeg);
+            dialog->findChild<QLineEdit *>(QStringLiteral("memberName"))->setText(name);
+            dialog->findChild<QLineEdit *>(QStringLiteral("memberTitle"))->setText(QStringLiteral("摄影师"));
+            editor = dialog;
+            press = [dialog] { dialog->findChild<QPushButton *>(QStringLiteral("memberSave"))->click(); };
+        }
+        const int saves = count(path);
+        warnings.clear();
+        faults().add(path, Fault::afterApplying(c.stopped ? Fault::silence() : Fault::closeConnection()));
+        press();
+        ASSERT_TRUE(waitFor([&] { return count(path) == saves + 1; }));
+        cover = QUrlQuery(QString::fromUtf8(wire(lastRequest(path)))).queryItemValue(QStringLiteral("cover"), QUrl::FullyDecoded);
+        ASSERT_FALSE(cover.isEmpty());
+        if (c.stopped) {
+            ASSERT_TRUE(test::pressStopWaiting(page));
+            ASSERT_TRUE(editor && editor->isVisible()) << "not known: the editor stays as filled";
+            ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 10000));
+            // 保存 again: it looks first, finds it, and closes.
+            press();
+        }
+        ASSERT_TRUE(waitFor([&] { return !editor || !editor->isVisible(); }));
+        settleRequests(300);
+        EXPECT_EQ(count(path), saves + 1) << "never sent twice";
+        // What the page shows, and what the backend holds, past the application.
+        const auto withCover = [&cover](const QString &url) { return url.endsWith(cover) ? 1 : 0; };
+        int shownCount = 0;
+        int heldCount = 0;
+        if (c.banner) {
+            for (const HomeSwiper &swiper : content->swipers())
+                shownCount += withCover(swiper.cover);
+            const Json answer = get(QStringLiteral("/home/swiper/list"), &mainSession()).json();
+            for (const Json &row : answer["data"])
+                heldCount += withCover(QString::fromStdString(row.value("cover", "")));
+        } else {
+            for (const HomeMember &member : members->members())
+                shownCount += withCover(member.cover);
+            const Json answer = get(QStringLiteral("/home/member/list"), &mainSession()).json();
+            for (const Json &row : answer["data"])
+                heldCount += withCover(QString::fromStdString(row.value("cover", "")));
+        }
+        EXPECT_EQ(shownCount, 1);
+        EXPECT_EQ(heldCount, 1);
+        EXPECT_FALSE(topDialog()) << "the editor and the wait closed";
+        faults().clear();
+    }
+    LoadingDialog::setStopOfferMs(stopOffer);
 }
 
 TEST_F(ShowcaseScreens, StandInRefusesANinthBannerABadNameAndPicturesNeverStored)
@@ -824,7 +980,7 @@ TEST_F(ShowcaseScreens, HomeContentTellsAFailedBannerReadAndShowsTheStoredSwitch
     faults().clear();
 
     // 快捷预约 turned off, carried out, its answer lost: the switch shows what
-    // the record read again holds, and the warning says the result was not known.
+    // the record read again holds, and the warning says the read found it.
     auto *toggle = content->findChild<ToggleSwitch *>(QStringLiteral("contentReservable"));
     ASSERT_TRUE(toggle);
     ASSERT_TRUE(toggle->isOn());
@@ -834,7 +990,7 @@ TEST_F(ShowcaseScreens, HomeContentTellsAFailedBannerReadAndShowsTheStoredSwitch
     EXPECT_FALSE(toggle->isEnabled());
     ASSERT_TRUE(waitFor([&] { return done && toggle->isEnabled(); }));
     EXPECT_FALSE(toggle->isOn());
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(" / ").toStdString();
     bool shown = false;
     for (const QLabel *label : content->findChildren<QLabel *>())
         shown = shown || (label->isVisible() && label->text() == QStringLiteral("已关闭，主页将隐藏“在线预约”按钮"));

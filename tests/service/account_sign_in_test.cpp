@@ -14,6 +14,13 @@ using namespace vantrel::standin;
 
 namespace {
 
+// A write's contract row reports whether the backend did it.
+WriteDone<> doneOf(std::function<void(bool)> report)
+{
+    return [report = std::move(report)](const Written<NoData> &w) { report(w.ending == WriteEnding::Done); };
+}
+
+
 const QString kStudioMobile = QString::fromLatin1(DemoData::studioMobile);
 const QString kStaffMobile = QString::fromLatin1(DemoData::staffMobile);
 // A member of the demo studio with a Hong Kong number.
@@ -98,21 +105,21 @@ TEST_F(AccountSignInTest, StudioCallsSendTheirForms)
          [](QObject *c, auto report) { PhotogService().getInfo(c, reportStatus<std::optional<Photog>>(report)); }, "GET",
          "/photog/info", ""},
         {"PhotogService.updateInfo (no new images)",
-         [bare](QObject *c, auto report) { PhotogService().updateInfo(bare, c, reportStatus<bool>(report)); }, "POST",
+         [bare](QObject *c, auto report) { PhotogService().updateInfo(bare, c, doneOf(report)); }, "POST",
          "/photog/info/update", "nickname=Studio+A&province=&cityNew=&address=&location=31.23%2C121.47&redBookId="},
         {"PhotogService.updateInfo (everything given)",
-         [full](QObject *c, auto report) { PhotogService().updateInfo(full, c, reportStatus<bool>(report)); }, "POST",
+         [full](QObject *c, auto report) { PhotogService().updateInfo(full, c, doneOf(report)); }, "POST",
          "/photog/info/update",
          "nickname=Studio+A&avatar=" + form(*full.avatar) + "&intro=Hi&province=&cityNew=&address="
          "&location=31.23%2C121.47&contactNum=021-1234&wxQrCode=" + form(*full.wxQrCode) + "&redBookId="},
         {"PhotogService.updateInfoSetting (both on, no cover)",
          [](QObject *c, auto report) {
-             PhotogService().updateInfoSetting(std::nullopt, true, true, c, reportStatus<bool>(report));
+             PhotogService().updateInfoSetting(std::nullopt, true, true, c, doneOf(report));
          },
          "POST", "/photog/info/update", "showContactNum=1&showWxQrCode=1"},
         {"PhotogService.updateInfoSetting (new cover)",
          [cover](QObject *c, auto report) {
-             PhotogService().updateInfoSetting(cover, false, true, c, reportStatus<bool>(report));
+             PhotogService().updateInfoSetting(cover, false, true, c, doneOf(report));
          },
          "POST", "/photog/info/update", "showContactNum=0&showWxQrCode=1&infoCover=" + form(cover)},
         {"PhotogService.getLocation",
@@ -128,7 +135,7 @@ TEST_F(AccountSignInTest, StudioCallsSendTheirForms)
          "GET", "/photog/account/bind/code", ""},
         {"PhotogService.bindAlipayCount",
          [](QObject *c, auto report) {
-             PhotogService().bindAlipayCount("a@example.com", "Wang", c, reportStatus<bool>(report));
+             PhotogService().bindAlipayCount("a@example.com", "Wang", c, doneOf(report));
          },
          "POST", "/photog/account/bind/alipay", "account=a%40example.com&name=Wang"},
         {"LoginService.getPermissions",
@@ -149,12 +156,16 @@ TEST_F(AccountSignInTest, StudioRecordFollowsItsWrites)
     profile.address = QStringLiteral("南京东路100号");
     profile.location = "31.23,121.47";
     profile.redBookId = "";
-    EXPECT_TRUE(*call<bool>([&](QObject *c, auto done) { PhotogService().updateInfo(profile, c, done); }).value);
-    EXPECT_TRUE(*call<bool>([](QObject *c, auto done) {
-                     PhotogService().updateInfoSetting(std::nullopt, false, true, c, done);
-                 }).value);
-    EXPECT_TRUE(*call<bool>([](QObject *c, auto done) { PhotogService().bindAlipayCount("a@example.com", "王", c, done); })
-                     .value);
+    // Sends a write and answers whether the backend did it.
+    const auto done = [this](const std::function<void(QObject *, WriteDone<>)> &start) {
+        std::optional<WriteEnding> ending;
+        start(context(), [&ending](const Written<NoData> &w) { ending = w.ending; });
+        EXPECT_TRUE(waitFor([&ending] { return ending.has_value(); }));
+        return ending == WriteEnding::Done;
+    };
+    EXPECT_TRUE(done([&](QObject *c, auto d) { PhotogService().updateInfo(profile, c, d); }));
+    EXPECT_TRUE(done([](QObject *c, auto d) { PhotogService().updateInfoSetting(std::nullopt, false, true, c, d); }));
+    EXPECT_TRUE(done([](QObject *c, auto d) { PhotogService().bindAlipayCount("a@example.com", "王", c, d); }));
     const Photog photog = call<std::optional<Photog>>([](QObject *c, auto done) { PhotogService().getInfo(c, done); })
                               .value->value();
     EXPECT_EQ(photog.nickname, QStringLiteral("光影摄影"));
@@ -174,7 +185,7 @@ TEST_F(AccountSignInTest, StudioRecordFollowsItsWrites)
     // An empty name is refused with the error bar; a failed mini code shows none.
     bars.clear();
     profile.nickname = "";
-    EXPECT_FALSE(*call<bool>([&](QObject *c, auto done) { PhotogService().updateInfo(profile, c, done); }).value);
+    EXPECT_FALSE(done([&](QObject *c, auto d) { PhotogService().updateInfo(profile, c, d); }));
     EXPECT_EQ(bars.size(), 1);
     faults().add("/photog/mini/code", Fault::bodyCode("1001", "失败"));
     auto failed = call<std::optional<QString>>([](QObject *c, auto done) { PhotogService().getMiniCode(c, done); });

@@ -211,8 +211,23 @@ void ComboDetailController::updateSkuList()
     emit skusChanged();
 }
 
+void ComboDetailController::_applySpecValue(const QString &title, const ComboSpecVal &value,
+                                            std::optional<int> valueIndex)
+{
+    // The list may have moved meanwhile: the option group is found by its title.
+    auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
+    if (spec == _specList.end())
+        return;
+    if (valueIndex && *valueIndex >= 0 && *valueIndex < spec->values.size())
+        spec->values[*valueIndex] = value;
+    else if (!spec->values.contains(value))
+        spec->values.append(value);
+    updateSkuList();
+    emit changed();
+}
+
 void ComboDetailController::saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex,
-                                          Done<bool> done)
+                                          Ended done)
 {
     if (specIndex < 0 || specIndex >= _specList.size() || !mayManage()) {
         _refuseHere(done);
@@ -223,28 +238,37 @@ void ComboDetailController::saveSpecValue(int specIndex, const QString &text, st
     if (valueIndex && *valueIndex >= 0 && *valueIndex < spec.values.size() && spec.values[*valueIndex].id > 0)
         id = spec.values[*valueIndex].id;
     const QString title = spec.title;
-    const DialogHandle loading = ViewUtil::showLoading();
-    ComboSpecValService().save(spec.id, text, id, this, [this, title, valueIndex, loading, done](
-                                                          std::optional<ComboSpecVal> value,
-                                                          const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        // The list may have moved meanwhile: the option group is found by its title.
-        auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
-        if (!value || spec == _specList.end()) {
-            done(false, status);
-            return;
+    const qint64 specId = spec.id;
+    const QString content = text.trimmed();
+    ComboSpecValService().save(specId, text, id, this, [this, title, specId, content, valueIndex,
+                                                        done](const Written<ComboSpecVal> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            _applySpecValue(title, *written.value, valueIndex);
+            break;
+        // Stored, its answer lost: the value as the fresh read holds it.
+        case WriteEnding::Settled:
+            ComboSpecService().getList(this, [this, title, specId, content, valueIndex](QList<ComboSpec> specs,
+                                                                                         const CallStatus &) {
+                for (const ComboSpec &read : specs)
+                    for (const ComboSpecVal &value : read.values)
+                        if (read.id == specId && value.content == content) {
+                            _applySpecValue(title, value, valueIndex);
+                            return;
+                        }
+            });
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            break;
         }
-        if (valueIndex && *valueIndex >= 0 && *valueIndex < spec->values.size())
-            spec->values[*valueIndex] = *value;
-        else if (!spec->values.contains(*value))
-            spec->values.append(*value);
-        updateSkuList();
-        emit changed();
-        done(true, status);
+        if (done)
+            done(written.ending);
     });
 }
 
-void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, Done<bool> done)
+void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, Ended done)
 {
     if (specIndex < 0 || specIndex >= _specList.size() || valueIndex < 0
         || valueIndex >= _specList[specIndex].values.size() || !mayManage()) {
@@ -254,21 +278,20 @@ void ComboDetailController::removeSpecValue(int specIndex, int valueIndex, Done<
     const ComboSpec &spec = _specList[specIndex];
     const QString title = spec.title;
     const QString content = spec.values[valueIndex].content;
-    const DialogHandle loading = ViewUtil::showLoading();
-    ComboSpecValService().remove(spec.id, content, this, [this, title, content, loading, done](
-                                                             bool ok, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        auto spec = std::find_if(_specList.begin(), _specList.end(), [&](const ComboSpec &s) { return s.title == title; });
-        if (!ok || spec == _specList.end()) {
-            done(false, status);
-            return;
+    ComboSpecValService().remove(spec.id, content, this, [this, title, content, done](const Written<NoData> &written) {
+        if (carriedOut(written.ending)) {
+            auto spec = std::find_if(_specList.begin(), _specList.end(),
+                                     [&](const ComboSpec &s) { return s.title == title; });
+            if (spec != _specList.end()) {
+                ComboSpecVal gone;
+                gone.content = content;
+                spec->values.removeAll(gone);
+                updateSkuList();
+                emit changed();
+            }
         }
-        ComboSpecVal gone;
-        gone.content = content;
-        spec->values.removeAll(gone);
-        updateSkuList();
-        emit changed();
-        done(true, status);
+        if (done)
+            done(written.ending);
     });
 }
 
@@ -277,29 +300,27 @@ void ComboDetailController::loadStudioSpecs(Done<QList<ComboSpec>> done)
     ComboSpecService().getList(this, std::move(done));
 }
 
-void ComboDetailController::saveStudioSpec(const QString &title, std::optional<qint64> id, Done<bool> done)
+void ComboDetailController::saveStudioSpec(const QString &title, std::optional<qint64> id, Ended done)
 {
     if (!mayManage()) {
         _refuseHere(done);
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
-    ComboSpecService().save(title, id, this, [loading, done](bool ok, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        done(ok, status);
+    ComboSpecService().save(title, id, this, [done](const Written<NoData> &written) {
+        if (done)
+            done(written.ending);
     });
 }
 
-void ComboDetailController::removeStudioSpec(qint64 id, Done<bool> done)
+void ComboDetailController::removeStudioSpec(qint64 id, Ended done)
 {
     if (!mayManage()) {
         _refuseHere(done);
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
-    ComboSpecService().remove(id, this, [loading, done](bool ok, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        done(ok, status);
+    ComboSpecService().remove(id, this, [done](const Written<NoData> &written) {
+        if (done)
+            done(written.ending);
     });
 }
 
@@ -442,7 +463,7 @@ Json ComboDetailController::saveBody() const
     return body;
 }
 
-void ComboDetailController::save(Done<bool> done, bool fieldsChecked)
+void ComboDetailController::save(Ended done, bool fieldsChecked)
 {
     if (_saveRefused(done))
         return;
@@ -456,17 +477,26 @@ void ComboDetailController::save(Done<bool> done, bool fieldsChecked)
     }
     const Json body = saveBody();
     const QString sentCats = QString::fromStdString(body["cats"].get<std::string>());
+    QList<qint64> held;
+    for (const ComboCategory &cat : _combo.cats)
+        held << cat.id;
+    const QString heldCats = ServiceRules::joinIds(held);
     const auto stored = [this, sentCats](const Combo &combo) {
         _combo = combo;
         _saved();
         QList<qint64> returned;
         for (const ComboCategory &cat : combo.cats)
             returned << cat.id;
-        bus().emitEvent(Events::comboUpdated, _combo.id);
+        // The filing changed otherwise than sent: the lists read their
+        // categories again (the package itself is read on "comboUpdated").
         if (ServiceRules::joinIds(returned) != sentCats)
             bus().emitEvent(Events::catChanged);
     };
-    ComboService().updateSetting(body, this, _saveAnswer<Combo>(stored, std::move(done)));
+    const auto settled = [sentCats, heldCats] {
+        if (sentCats != heldCats)
+            bus().emitEvent(Events::catChanged);
+    };
+    ComboService().updateSetting(body, this, _saveAnswer<Combo>(stored, settled, std::move(done)));
 }
 
 // --- cover and watermark ------------------------------------------------------------
@@ -487,7 +517,7 @@ QString ComboDetailController::watermarkKey(qint64 comboId, const QString &file,
     return QStringLiteral("image/watermark/combo-%1-%2-%3x%4-.%5").arg(comboId).arg(ms).arg(width).arg(height).arg(suffix);
 }
 
-void ComboDetailController::uploadCover(const QByteArray &bytes, Done<bool> done)
+void ComboDetailController::uploadCover(const QByteArray &bytes, Ended done)
 {
     if (!mayManage()) {
         _refuseHere(done);
@@ -498,6 +528,7 @@ void ComboDetailController::uploadCover(const QByteArray &bytes, Done<bool> done
         ViewUtil::showGlobalInfoBar(message);
         _refuseHere(done);
     };
+    // The wait of the decoding and the put; the registration opens its own.
     const DialogHandle loading = ViewUtil::showLoading();
     const auto decoded = QtConcurrent::run([bytes] {
         QImage image;
@@ -516,14 +547,10 @@ void ComboDetailController::uploadCover(const QByteArray &bytes, Done<bool> done
                 fail(loading, QStringLiteral("封面上传失败"));
                 return;
             }
-            ComboService().uploadCover(key, id, this, [id, loading, done](bool ok, const CallStatus &status) {
-                ViewUtil::hideLoading(loading);
-                if (ok)
-                    bus().emitEvent(Events::comboUpdated, id);
-                else
-                    ViewUtil::showGlobalInfoBar(QStringLiteral("封面上传失败"));
+            ViewUtil::hideLoading(loading);
+            ComboService().uploadCover(key, id, this, [done](const Written<NoData> &written) {
                 if (done)
-                    done(ok, status);
+                    done(written.ending);
             });
         });
     });

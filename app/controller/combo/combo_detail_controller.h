@@ -106,13 +106,14 @@ public:
     void updateSkuList();
     // A value of the option group at `specIndex` written at once (a new one,
     // or the text of the value at `valueIndex`; its id is sent only when it
-    // has one), then the SKUs; `done` tells whether it was stored.
-    void saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex, Done<bool> done);
-    void removeSpecValue(int specIndex, int valueIndex, Done<bool> done);
+    // has one), then the SKUs; `done` hears the write's ending. A value
+    // found stored after a lost answer is taken from a fresh read.
+    void saveSpecValue(int specIndex, const QString &text, std::optional<int> valueIndex, Ended done);
+    void removeSpecValue(int specIndex, int valueIndex, Ended done);
     // The studio's option groups (for the selector) and their writes.
     void loadStudioSpecs(Done<QList<ComboSpec>> done);
-    void saveStudioSpec(const QString &title, std::optional<qint64> id, Done<bool> done);
-    void removeStudioSpec(qint64 id, Done<bool> done);
+    void saveStudioSpec(const QString &title, std::optional<qint64> id, Ended done);
+    void removeStudioSpec(qint64 id, Ended done);
     // The option groups of a SKU list, in the order they first appear.
     static QList<ComboSpec> specsFromSkus(const QList<ComboSku> &skus, QList<ComboSpec> into = {});
     // "0 when it cannot be read": the cents of a yuan text.
@@ -132,13 +133,14 @@ public:
     // The request body in its fixed key order.
     Json saveBody() const;
     // Checks (fields first unless `fieldsChecked`), then sends; a failed
-    // check shows its bar and sends nothing. One save at a time.
-    void save(Done<bool> done, bool fieldsChecked);
-    void save(Done<bool> done) override { save(std::move(done), false); }
+    // check shows its bar and sends nothing.
+    void save(Ended done, bool fieldsChecked);
+    void save(Ended done) override { save(std::move(done), false); }
 
     // The cropped cover: decoded for its size, put under
-    // "photo/combo/<id>_<uuid32>-WxH-.jpg", registered, then "comboUpdated".
-    void uploadCover(const QByteArray &bytes, Done<bool> done = {});
+    // "photo/combo/<id>_<uuid32>-WxH-.jpg", then registered (the package is
+    // read again after it, "comboUpdated").
+    void uploadCover(const QByteArray &bytes, Ended done = {});
     static QString coverKey(qint64 comboId, const QString &uuid32, int width, int height);
     // A custom watermark file is kept as the form's watermark.
     static QString watermarkKey(qint64 comboId, const QString &file, qint64 ms, int width, int height);
@@ -147,6 +149,9 @@ signals:
     void skusChanged();
 
 private:
+    // The value `content` of the option group `title` as the backend holds
+    // it now, put in place of the one at `valueIndex` (or added).
+    void _applySpecValue(const QString &title, const ComboSpecVal &value, std::optional<int> valueIndex);
     void _initSetting();
     void _applyCombo(const Combo &combo, const QList<ComboSku> &skus);
     void _readRecord(quint64 generation) override;

@@ -1,11 +1,8 @@
 #include "controller/combo/showcase_category_controller.h"
 
-#include "service/write_outcome.h"
-
 #include "controller/combo/showcase_access.h"
 #include "controller/combo/showcase_order.h"
 #include "controller/home/home_controller.h"
-#include "platform/event_bus.h"
 #include "model/photog.h"
 #include "service/cloud_put.h"
 #include "service/combo_category_service.h"
@@ -13,6 +10,7 @@
 #include "service/portfolio_category_service.h"
 #include "service/portfolio_tag_service.h"
 #include "utils/clock.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 namespace vantrel {
@@ -39,15 +37,6 @@ template <class Cats, class Tags> struct ShowcaseCategoryCalls
             });
         });
     }
-    static auto recordDone(std::function<void(bool)> done)
-    {
-        return [done](const auto &record, const CallStatus &) { done(record.has_value()); };
-    }
-    // The writes' answers, with their status.
-    static auto recordStatus(Done<bool> done)
-    {
-        return [done](const auto &record, const CallStatus &status) { done(record.has_value(), status); };
-    }
 };
 
 using ComboCalls = ShowcaseCategoryCalls<ComboCategoryService, ComboTagService>;
@@ -70,7 +59,20 @@ ShowcaseCategoryController::~ShowcaseCategoryController() = default;
 
 void ShowcaseCategoryController::onInit()
 {
+    // Every write touches one of these, also one whose answer was lost: the
+    // rows then show what the backend holds.
+    const auto reload = [this](const QVariant &) { loadCatList(); };
+    _listeners.push_back(bus().on(Events::catChanged, reload, this));
+    _listeners.push_back(bus().on(Events::showcaseTagChanged, reload, this));
     loadCatList();
+}
+
+void ShowcaseCategoryController::onClose()
+{
+    for (EventBus::ListenerId id : _listeners)
+        bus().off(id);
+    _listeners.clear();
+    ++_generation;
 }
 
 bool ShowcaseCategoryController::hasPermission(bool report) const
@@ -117,7 +119,7 @@ void ShowcaseCategoryController::reorder(int oldIndex, int newIndex)
     _rows = std::move(moved);
     emit changed();
     showcaseWithCalls(_kind, [&](auto, auto catService, auto) {
-        catService.reorder(movedId, targetId, this, _moved(true));
+        catService.reorder(movedId, targetId, this, _moved());
     });
 }
 
@@ -135,112 +137,107 @@ void ShowcaseCategoryController::reorderTag(int rowIndex, int oldIndex, int newI
     ShowcaseOrder::move(tags, oldIndex, newIndex);
     emit changed();
     showcaseWithCalls(_kind, [&](auto, auto, auto tagService) {
-        tagService.reorder(movedId, targetId, this, _moved(false));
+        tagService.reorder(movedId, targetId, this, _moved());
     });
 }
 
-Done<bool> ShowcaseCategoryController::_moved(bool category)
+WriteDone<> ShowcaseCategoryController::_moved()
 {
-    // The rows were moved before the answer. A refused or failed move reads
-    // the list again so the rows stand as the backend holds them (the bar
-    // has told why); one of unknown outcome does so once it has ended.
-    return [this, category](bool ok, const CallStatus &status) {
-        if (ok) {
-            _written(category, {});
+    // The rows were moved before the answer; whatever reached the backend is
+    // read again through the event it touches. A move that never reached
+    // it puts the rows back as the backend holds them.
+    return [this](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Refused:
+            loadCatList();
+            return;
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
         }
-        WriteOutcome::afterSettled(status, this, [this, category] {
-            loadCatList();
-            if (category)
-                bus().emitEvent(Events::catChanged);
-        });
     };
 }
 
-void ShowcaseCategoryController::_written(bool category, const QString &success)
-{
-    loadCatList();
-    if (category)
-        bus().emitEvent(Events::catChanged);
-    if (!success.isEmpty())
-        ViewUtil::showGlobalInfoBar({}, success, InfoBarSeverity::success);
-}
-
-void ShowcaseCategoryController::_write(bool category, const QString &success,
-                                        const std::function<void(Done<bool>)> &send,
-                                        std::function<void(bool ok)> done)
+template <class Send> void ShowcaseCategoryController::_write(const QString &success, Send send, Ended done)
 {
     if (!hasPermission()) {
         if (done)
-            done(false);
+            done(WriteEnding::Refused);
         return;
     }
-    const DialogHandle loading = category ? DialogHandle() : ViewUtil::showLoading();
-    send([this, category, success, loading, done](bool ok, const CallStatus &status) {
-        if (!category)
-            ViewUtil::hideLoading(loading);
-        if (ok)
-            _written(category, success);
-        // Perhaps carried out ("分类名称重复" after a lost answer): the rows
-        // and the lists beside them show what the backend holds.
-        else
-            WriteOutcome::reread(status, this, [this, category] {
-                loadCatList();
-                if (category)
-                    bus().emitEvent(Events::catChanged);
-            });
+    // The rows follow the fresh read the write touches, whatever its ending.
+    send([success, done](WriteEnding ending) {
+        DoneBar::tell(ending, {}, success);
         if (done)
-            done(ok);
+            done(ending);
     });
 }
 
-void ShowcaseCategoryController::createCat(const QString &title, const std::optional<QString> &cover,
-                                           std::function<void(bool ok)> done)
+namespace {
+
+// The ending alone, for a write whose answer's data the list does not use
+// (the fresh read brings it).
+template <class V> WriteDone<V> showcaseEnding(std::function<void(WriteEnding)> finish)
 {
-    _write(true, QStringLiteral("创建成功"), [&](Done<bool> finish) {
-        showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
-            cats.create(title, cover, this, calls.recordStatus(finish));
+    return [finish](const Written<V> &written) { finish(written.ending); };
+}
+
+} // namespace
+
+void ShowcaseCategoryController::createCat(const QString &title, const std::optional<QString> &cover, Ended done)
+{
+    _write(QStringLiteral("创建成功"), [&](std::function<void(WriteEnding)> finish) {
+        showcaseWithCalls(_kind, [&](auto, auto cats, auto) {
+            using Category = typename decltype(cats)::Category;
+            cats.create(title, cover, this, showcaseEnding<Category>(finish));
         });
     }, std::move(done));
 }
 
 void ShowcaseCategoryController::updateCat(qint64 id, const QString &title, const std::optional<QString> &cover,
-                                           std::function<void(bool ok)> done)
+                                           Ended done)
 {
-    _write(true, QStringLiteral("修改成功"), [&](Done<bool> finish) {
-        showcaseWithCalls(_kind, [&](auto calls, auto cats, auto) {
-            cats.update(id, title, cover, this, calls.recordStatus(finish));
+    _write(QStringLiteral("修改成功"), [&](std::function<void(WriteEnding)> finish) {
+        showcaseWithCalls(_kind, [&](auto, auto cats, auto) {
+            using Category = typename decltype(cats)::Category;
+            cats.update(id, title, cover, this, showcaseEnding<Category>(finish));
         });
     }, std::move(done));
 }
 
-void ShowcaseCategoryController::remove(qint64 id, std::function<void(bool ok)> done)
+void ShowcaseCategoryController::remove(qint64 id, Ended done)
 {
-    _write(true, QStringLiteral("已删除"), [&](Done<bool> finish) {
-        showcaseWithCalls(_kind, [&](auto, auto cats, auto) { cats.remove(id, this, finish); });
+    _write(QStringLiteral("已删除"), [&](std::function<void(WriteEnding)> finish) {
+        showcaseWithCalls(_kind, [&](auto, auto cats, auto) { cats.remove(id, this, showcaseEnding<NoData>(finish)); });
     }, std::move(done));
 }
 
-void ShowcaseCategoryController::createTag(qint64 categoryId, const QString &title, std::function<void(bool ok)> done)
+void ShowcaseCategoryController::createTag(qint64 categoryId, const QString &title, Ended done)
 {
-    _write(false, QStringLiteral("添加成功"), [&](Done<bool> finish) {
-        showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) {
-            tags.create(categoryId, title, this, calls.recordStatus(finish));
+    _write(QStringLiteral("添加成功"), [&](std::function<void(WriteEnding)> finish) {
+        showcaseWithCalls(_kind, [&](auto, auto, auto tags) {
+            using Tag = typename decltype(tags)::Tag;
+            tags.create(categoryId, title, this, showcaseEnding<Tag>(finish));
         });
     }, std::move(done));
 }
 
-void ShowcaseCategoryController::updateTag(qint64 id, const QString &title, std::function<void(bool ok)> done)
+void ShowcaseCategoryController::updateTag(qint64 id, const QString &title, Ended done)
 {
-    _write(false, QStringLiteral("修改成功"), [&](Done<bool> finish) {
-        showcaseWithCalls(_kind, [&](auto calls, auto, auto tags) { tags.update(id, title, this, calls.recordStatus(finish)); });
+    _write(QStringLiteral("修改成功"), [&](std::function<void(WriteEnding)> finish) {
+        showcaseWithCalls(_kind, [&](auto, auto, auto tags) {
+            using Tag = typename decltype(tags)::Tag;
+            tags.update(id, title, this, showcaseEnding<Tag>(finish));
+        });
     }, std::move(done));
 }
 
-void ShowcaseCategoryController::removeTag(qint64 id, std::function<void(bool ok)> done)
+void ShowcaseCategoryController::removeTag(qint64 id, Ended done)
 {
-    _write(false, QStringLiteral("已删除"), [&](Done<bool> finish) {
-        showcaseWithCalls(_kind, [&](auto, auto, auto tags) { tags.remove(id, this, finish); });
+    _write(QStringLiteral("已删除"), [&](std::function<void(WriteEnding)> finish) {
+        showcaseWithCalls(_kind, [&](auto, auto, auto tags) { tags.remove(id, this, showcaseEnding<NoData>(finish)); });
     }, std::move(done));
 }
 

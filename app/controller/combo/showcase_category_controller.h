@@ -4,6 +4,8 @@
 #include "model/showcase_category.h"
 #include "model/showcase_tag.h"
 #include "platform/controller.h"
+#include "platform/event_bus.h"
+#include "service/write.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace vantrel {
 
@@ -26,9 +29,11 @@ struct ShowcaseCategoryRow
 // The category and tag management of packages or portfolios, one design
 // for both kinds: the list of categories with their tags (categories in
 // the backend's order, each one's tags in the tag list's order), and the
-// writes. Every good write reloads the whole list; only category writes
-// announce "catChanged". A refused move keeps the dragged order until the
-// next load. Writes need "manageCombo" or "managePortfolio".
+// writes. The writes are declared in the services: they touch "catChanged"
+// or "showcaseTagChanged", on which the list is read again, so a write of
+// unknown outcome shows what the backend holds; a drag moves the rows
+// first, and a refused move reads the order again. Each write's `done`
+// hears its ending. Writes need "manageCombo" or "managePortfolio".
 class ShowcaseCategoryController : public Controller
 {
     Q_OBJECT
@@ -39,9 +44,12 @@ public:
     // Files from this many bytes up are refused as covers.
     static constexpr qint64 coverLimitBytes = 2028000;
 
+    using Ended = std::function<void(WriteEnding ending)>;
+
     ~ShowcaseCategoryController() override;
 
     void onInit() override;
+    void onClose() override;
 
     Kind kind() const { return _kind; }
     bool isLoading() const { return _loading; }
@@ -51,13 +59,12 @@ public:
     void reorder(int oldIndex, int newIndex);
     void reorderTag(int rowIndex, int oldIndex, int newIndex);
     // Names go as typed; `cover` only when one was uploaded.
-    void createCat(const QString &title, const std::optional<QString> &cover, std::function<void(bool ok)> done = {});
-    void updateCat(qint64 id, const QString &title, const std::optional<QString> &cover,
-                   std::function<void(bool ok)> done = {});
-    void remove(qint64 id, std::function<void(bool ok)> done = {});
-    void createTag(qint64 categoryId, const QString &title, std::function<void(bool ok)> done = {});
-    void updateTag(qint64 id, const QString &title, std::function<void(bool ok)> done = {});
-    void removeTag(qint64 id, std::function<void(bool ok)> done = {});
+    void createCat(const QString &title, const std::optional<QString> &cover, Ended done = {});
+    void updateCat(qint64 id, const QString &title, const std::optional<QString> &cover, Ended done = {});
+    void remove(qint64 id, Ended done = {});
+    void createTag(qint64 categoryId, const QString &title, Ended done = {});
+    void updateTag(qint64 id, const QString &title, Ended done = {});
+    void removeTag(qint64 id, Ended done = {});
     // Puts cropped JPEG bytes under "image/<kind>/cat/<studio>-<ms>.jpg";
     // none (after "封面上传失败") when the token or the put fails.
     void uploadCover(const QByteArray &jpeg, std::function<void(std::optional<QString> key)> done);
@@ -80,14 +87,10 @@ protected:
 
 private:
     // The answer to a drag that has moved the rows already.
-    Done<bool> _moved(bool category);
-    // After a good write: reload, and for categories announce it.
-    void _written(bool category, const QString &success);
-    // One write: the permission first; `send` calls the backend with the
-    // callback it is given; a good answer reloads all and shows `success`.
-    // Tag writes show the loading dialog while they run.
-    void _write(bool category, const QString &success, const std::function<void(Done<bool>)> &send,
-                std::function<void(bool ok)> done);
+    WriteDone<> _moved();
+    // The permission first; then `send`, whose ending shows `success` when
+    // it was done and goes on to `done`.
+    template <class Send> void _write(const QString &success, Send send, Ended done);
 
     Kind _kind;
     bool _loading = true;
@@ -96,6 +99,7 @@ private:
     PermissionTest _permissionTest;
     StorageSetup _storageSetup;
     std::optional<qint64> _studioId;
+    std::vector<EventBus::ListenerId> _listeners;
 };
 
 class ComboCategoryController : public ShowcaseCategoryController

@@ -4,7 +4,7 @@
 #include "model/showcase_photo.h"
 #include "service/photo_combo_service.h"
 #include "service/photo_port_service.h"
-#include "service/write_outcome.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 #include <QSize>
@@ -43,24 +43,30 @@ void ShowcaseEditorController::_saved()
     emit editedChanged(false);
 }
 
-void ShowcaseEditorController::_refuseHere(const Done<bool> &done)
+void ShowcaseEditorController::_refuseHere(const Ended &done)
 {
     if (done)
-        done(false, CallStatus::refused(QString(), QString()));
+        done(WriteEnding::Refused);
 }
 
 void ShowcaseEditorController::removeOnePhoto(bool portfolio, qint64 ownerId, qint64 photoId, QObject *context,
-                                              Done<bool> done)
+                                              Ended done)
 {
     const PermissionKey key = portfolio ? PermissionKeys::managePortfolio : PermissionKeys::manageCombo;
     if (!ShowcaseAccess::check({}, key, true)) {
         _refuseHere(done);
         return;
     }
+    // The owner's editor and its card read again on the events the write
+    // touches.
+    const auto ended = [done](const Written<NoData> &written) {
+        if (done)
+            done(written.ending);
+    };
     if (portfolio)
-        PhotoPortService().remove(ownerId, {photoId}, context, std::move(done));
+        PhotoPortService().remove(ownerId, {photoId}, context, ended);
     else
-        PhotoComboService().remove(ownerId, {photoId}, context, std::move(done));
+        PhotoComboService().remove(ownerId, {photoId}, context, ended);
 }
 
 bool ShowcaseEditorController::hasPermission(PermissionKey key, bool report) const
@@ -280,21 +286,27 @@ void ShowcaseEditorController::reorder(int from, int to)
     _photoRef(from)->orderNum = b;
     _sortPhotos();
     emit photosChanged();
-    _sendReorder(movedId, targetId, [this, before](bool ok, const CallStatus &status) {
-        if (ok)
+    _sendReorder(movedId, targetId, [this, before](const Written<NoData> &written) {
+        switch (written.ending) {
+        // Not carried out: the numbers go back by id; photos added
+        // meanwhile stay.
+        case WriteEnding::Refused:
+            for (int i = 0, count = photoCount(); i < count; ++i) {
+                ShowcasePhoto *photo = _photoRef(i);
+                const auto found = before.constFind(photo->id);
+                if (found != before.constEnd())
+                    photo->orderNum = *found;
+            }
+            _sortPhotos();
+            emit photosChanged();
             return;
-        // Perhaps carried out: the order the backend holds is read again.
-        if (WriteOutcome::reread(status, this, [this] { loadPhotos(); }))
+        // The photos are read again ("showcasePhotosChanged").
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return;
-        // Refused: the numbers go back by id; photos added meanwhile stay.
-        for (int i = 0, count = photoCount(); i < count; ++i) {
-            ShowcasePhoto *photo = _photoRef(i);
-            const auto found = before.constFind(photo->id);
-            if (found != before.constEnd())
-                photo->orderNum = *found;
         }
-        _sortPhotos();
-        emit photosChanged();
     });
 }
 
@@ -315,45 +327,30 @@ void ShowcaseEditorController::reorderByName(std::function<void()> done)
             done();
         return;
     }
-    _sendReorderByName([this, done](bool, const CallStatus &) {
-        loadPhotos();
+    // The photos are read again in their new order ("showcasePhotosChanged").
+    _sendReorderByName([done](const Written<NoData> &) {
         if (done)
             done();
     });
 }
 
-void ShowcaseEditorController::deleteSelected(Done<bool> done)
+void ShowcaseEditorController::deleteSelected(Ended done)
 {
-    const auto finish = [done](bool ok, const CallStatus &status) {
-        if (done)
-            done(ok, status);
-    };
     if (_selectedIds.isEmpty() || !mayManage()) {
         _refuseHere(done);
         return;
     }
     const QList<qint64> ids = _selectedIds;
-    const DialogHandle loading = ViewUtil::showLoading();
-    _sendRemove(ids, [this, ids, loading, finish](bool ok, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        if (!ok) {
-            // Perhaps removed: the photos and the record's count are read
-            // again, and the grid shows what the backend holds.
-            WriteOutcome::reread(status, this, [this] {
-                loadPhotos();
-                _emitUpdated();
-                bus().emitEvent(Events::storageUpdated);
-            });
-            finish(false, status);
-            return;
+    _sendRemove(ids, [this, ids, done](const Written<NoData> &written) {
+        // Whatever the ending, the photos and the record's count are read
+        // again on the events the removal touches.
+        if (DoneBar::tell(written.ending, {}, QStringLiteral("已删除"))) {
+            _selectedIds.clear();
+            _erasePhotos(ids);
+            emit photosChanged();
         }
-        _selectedIds.clear();
-        _erasePhotos(ids);
-        emit photosChanged();
-        _emitUpdated();
-        bus().emitEvent(Events::storageUpdated);
-        ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
-        finish(true, status);
+        if (done)
+            done(written.ending);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/event_bus.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QHash>
 #include <QList>
@@ -27,13 +28,17 @@ class Storage;
 // run once after it), the ticked categories and tags, and the photos with
 // their selection, order, removal and the custom mark's upload. The kinds
 // give their record, their photo list and their backend calls through the
-// hooks below; the write permission is the kind's "manage" key.
+// hooks below; the write permission is the kind's "manage" key. The writes
+// are declared in the services: their wait, their bars and the reads after
+// them are the runner's; the editor reads its record again on the kind's
+// update event and its photos on "showcasePhotosChanged".
 class ShowcaseEditorController : public Controller, public ShowcasePhotoSource
 {
     Q_OBJECT
 public:
     using PermissionTest = std::function<bool(PermissionKey key)>;
     using StorageSetup = std::function<void(Storage &)>;
+    using Ended = std::function<void(WriteEnding ending)>;
     static constexpr int photoLimit = 1000;
     static constexpr qint64 maxWatermarkBytes = 200000;
 
@@ -76,11 +81,11 @@ public:
     // The record read again (coalesced), and its photos.
     void loadRecord();
     virtual void loadPhotos() = 0;
-    // Checks the permission and the form, then sends; one save at a time.
-    // `done` gets how the save ended (a check that failed here is a refusal
-    // with no code: its bar has been shown).
-    virtual void save(Done<bool> done) = 0;
-    bool isSaving() const { return _saving; }
+    // Checks the permission and the form, then sends. `done` gets how the
+    // save ended (a check that failed here is a refusal: its bar has been
+    // shown). A save found carried out after its answer was lost leaves the
+    // editor unedited, and the record read again fills the title bar.
+    virtual void save(Ended done) = 0;
     // The record's title and first cover, for the page's title bar.
     virtual QString recordTitle() const = 0;
     virtual QString recordCover() const = 0;
@@ -100,7 +105,7 @@ public:
     void reorderToTop(qint64 photoId);
     void reorderByName(std::function<void()> done = {});
     // Removes the selected photos (the view asks first).
-    void deleteSelected(Done<bool> done = {});
+    void deleteSelected(Ended done = {});
 
     // The preview's cover section and its double-click memory.
     bool showCover = true;
@@ -109,7 +114,7 @@ public:
 
     // One photo removed from the big view (no editor need be open): the
     // kind's "manage" permission is tested first ("抱歉：" and nothing sent).
-    static void removeOnePhoto(bool portfolio, qint64 ownerId, qint64 photoId, QObject *context, Done<bool> done);
+    static void removeOnePhoto(bool portfolio, qint64 ownerId, qint64 photoId, QObject *context, Ended done);
 
     bool hasPermission(PermissionKey key, bool report = false) const;
     bool mayManage(bool report = true) const { return hasPermission(_manageKey, report); }
@@ -157,11 +162,9 @@ protected:
     virtual void _sortPhotos() = 0;
     virtual void _erasePhotos(const QList<qint64> &ids) = 0;
     // The backend's photo calls of the kind.
-    virtual void _sendReorder(qint64 movedId, qint64 targetId, Done<bool> done) = 0;
-    virtual void _sendReorderByName(Done<bool> done) = 0;
-    virtual void _sendRemove(const QList<qint64> &ids, Done<bool> done) = 0;
-    // The kind's update event for its record.
-    virtual void _emitUpdated() = 0;
+    virtual void _sendReorder(qint64 movedId, qint64 targetId, WriteDone<> done) = 0;
+    virtual void _sendReorderByName(WriteDone<> done) = 0;
+    virtual void _sendRemove(const QList<qint64> &ids, WriteDone<> done) = 0;
 
     // After a read of the photos: the selection keeps the photos still there.
     void _keepSelection();
@@ -179,14 +182,13 @@ protected:
     void _saved();
     // `done`, when there is one, told of a check that failed here (its bar
     // has been shown).
-    static void _refuseHere(const Done<bool> &done);
+    static void _refuseHere(const Ended &done);
 
     bool _isLoading = true;
     // The form has been filled from a complete read once: only then do
     // edits made on it stay over a later read.
     bool _formRead = false;
     bool _isEdited = false;
-    bool _saving = false;
     QList<qint64> _catIds;
     QList<qint64> _tagIds;
     QList<qint64> _selectedIds;

@@ -1,8 +1,6 @@
 #include "controller/combo/showcase_list_controller.h"
 
 #include "constants/my_strings.h"
-#include "service/error_bar.h"
-#include "service/write_outcome.h"
 
 #include "controller/combo/showcase_access.h"
 #include "controller/combo/showcase_order.h"
@@ -14,6 +12,7 @@
 #include "service/portfolio_service.h"
 #include "service/portfolio_tag_service.h"
 #include "widget/read_failed_view.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 #include <QWidget>
@@ -73,6 +72,11 @@ EventName ShowcaseListController::_deletedEvent() const
     return _kind == Kind::combo ? Events::comboDeleted : Events::portfolioDeleted;
 }
 
+EventName ShowcaseListController::_listEvent() const
+{
+    return _kind == Kind::combo ? Events::comboListChanged : Events::portfolioListChanged;
+}
+
 void ShowcaseListController::onInit()
 {
     loadCatList();
@@ -85,6 +89,8 @@ void ShowcaseListController::onInit()
         if (id.isValid())
             onItemDelete(id.toLongLong());
     }, this));
+    _listeners.push_back(bus().on(_listEvent(), [this](const QVariant &) { reloadShown(); }, this));
+    _listeners.push_back(bus().on(Events::showcaseTagChanged, [this](const QVariant &) { refreshTags(); }, this));
 }
 
 void ShowcaseListController::onClose()
@@ -224,54 +230,27 @@ void ShowcaseListController::reorderToTop(qint64 id)
     }
 }
 
-void ShowcaseListController::remove(qint64 id, Done<bool> done)
+void ShowcaseListController::remove(qint64 id, Ended done)
 {
     if (!hasPermission(manageKey(), true)) {
-        done(false, CallStatus::refused(QString(), QString()));
-        return;
-    }
-    if (_removing.contains(id)) {
-        done(false, CallStatus::refused(QString(), QString()));
+        done(WriteEnding::Refused);
         return;
     }
     _removing.insert(id);
     emit listChanged();
     QPointer<ShowcaseListController> self = this;
-    _sendRemove(id, [this, self, id, done, event = _deletedEvent()](bool ok, const CallStatus &status) {
-        if (!self) {
-            done(ok, status);
-            return;
+    _sendRemove(id, [self, id, done](const Written<NoData> &written) {
+        if (self) {
+            self->_removing.remove(id);
+            // Otherwise the card is itself again; the list read after the
+            // write shows whether it is still there.
+            if (DoneBar::tell(written.ending, {}, QStringLiteral("已删除")))
+                self->onItemDelete(id);
+            else
+                emit self->listChanged();
         }
-        if (ok) {
-            _removing.remove(id);
-            bus().emitEvent(event, id);
-            bus().emitEvent(Events::storageUpdated);
-            ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
-            done(ok, status);
-            return;
-        }
-        // Perhaps deleted ("不存在" says it was): the card stays busy until
-        // the list read again shows whether it is still there.
-        if (WriteOutcome::reread(status, this, [this, id] {
-                loadList([this, id](bool) {
-                    _removing.remove(id);
-                    bus().emitEvent(Events::storageUpdated);
-                    emit listChanged();
-                });
-            })) {
-            done(false, status);
-            return;
-        }
-        _removing.remove(id);
-        emit listChanged();
-        done(false, status);
+        done(written.ending);
     });
-}
-
-void ShowcaseListController::_created()
-{
-    emit listChanged();
-    loadList();
 }
 
 std::optional<QString> ShowcaseListController::_checkedTitle(const QString &title, bool warning)
@@ -289,91 +268,10 @@ std::optional<QString> ShowcaseListController::_checkedTitle(const QString &titl
     return trimmed;
 }
 
-void ShowcaseListController::_settleEdit(bool answered, const CallStatus &status,
-                                         std::function<void(WriteOutcome::Answer)> look, std::function<void()> stored,
-                                         std::function<void()> reread, Done<bool> done)
+void ShowcaseListController::_edited(WriteEnding ending, const Ended &done)
 {
-    if (answered) {
-        stored();
-        done(true, status);
-        return;
-    }
-    if (!status.unknown()) {
-        done(false, status);
-        return;
-    }
-    // Perhaps stored: the record read again tells.
-    WriteOutcome::settleCreate(status, this, std::move(look),
-                               [stored, reread, status, done](WriteOutcome::Created created) {
-                                   const bool saved = created == WriteOutcome::Created::Found;
-                                   if (saved)
-                                       stored();
-                                   else
-                                       reread();
-                                   done(saved, saved ? CallStatus::done() : status);
-                               });
-}
-
-namespace {
-
-// The ending of a create still not known after a second look.
-CallStatus stillUnknownStatus()
-{
-    CallStatus status;
-    status.code = QStringLiteral("-1");
-    status.message = WriteOutcome::stillUnknownMessage();
-    status.outcome = CallOutcome::Unknown;
-    return status;
-}
-
-} // namespace
-
-void ShowcaseListController::_createOnce(const QString &title, std::function<void()> send,
-                                         std::function<void(qint64 id)> found, std::function<void()> stillUnknown)
-{
-    if (!_unsettledCreate || _unsettledCreate->title != title) {
-        _unsettledCreate.reset();
-        send();
-        return;
-    }
-    const QSet<qint64> before = _unsettledCreate->before;
-    _lookForCreated(title, before, [this, send, found, stillUnknown](bool ok, std::optional<qint64> id) {
-        if (!ok) {
-            ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
-            stillUnknown();
-            return;
-        }
-        _unsettledCreate.reset();
-        if (id)
-            found(*id);
-        else
-            send();
-    });
-}
-
-QSet<qint64> ShowcaseListController::_heldIds() const
-{
-    QSet<qint64> ids;
-    for (int i = 0, n = count(); i < n; ++i)
-        ids.insert(idAt(i));
-    return ids;
-}
-
-void ShowcaseListController::_lookForCreated(const QString &title, const QSet<qint64> &before,
-                                             std::function<void(bool readOk, std::optional<qint64> id)> done)
-{
-    loadList([this, title, before, done](bool ok) {
-        if (!ok) {
-            done(false, std::nullopt);
-            return;
-        }
-        for (int i = 0, n = count(); i < n; ++i)
-            if (!before.contains(idAt(i)) && _titleAt(i) == title) {
-                done(true, idAt(i));
-                return;
-            }
-        done(true, std::nullopt);
-    });
+    DoneBar::tell(ending, {}, QStringLiteral("修改成功"));
+    done(ending);
 }
 
 bool ShowcaseListController::hasPermission(PermissionKey key, bool report) const
@@ -404,11 +302,22 @@ template <class T> qint64 ShowcaseList<T>::idAt(int index) const
 
 template <class T> void ShowcaseList<T>::loadList(std::function<void(bool ok)> done)
 {
+    _readFirst(pageSize, std::move(done));
+}
+
+template <class T> void ShowcaseList<T>::reloadShown(std::function<void(bool ok)> done)
+{
+    _readFirst(std::max<qint64>(pageSize, _records.size()), std::move(done));
+}
+
+template <class T> void ShowcaseList<T>::_readFirst(qint64 limit, std::function<void(bool ok)> done)
+{
     const quint64 generation = ++_listGeneration;
     // A page in flight belongs to the old filter.
     _isLoadingMore = false;
     const std::pair<qint64, qint64> filter{currentCatId(), currentTagId()};
-    _getPage(filter.first, filter.second, 0, [this, generation, filter, done](QList<T> list, const CallStatus &status) {
+    _getPage(filter.first, filter.second, 0, limit, [this, generation, filter, done](QList<T> list,
+                                                                                      const CallStatus &status) {
         if (generation != _listGeneration) {
             if (done)
                 done(false);
@@ -429,13 +338,28 @@ template <class T> void ShowcaseList<T>::loadList(std::function<void(bool ok)> d
     });
 }
 
+template <class T>
+void ShowcaseList<T>::_findCreated(const QString &title, std::function<void(std::optional<T> made)> done)
+{
+    // A read of its own: the list itself is read again on the list event.
+    _getPage(currentCatId(), 0, 0, pageSize, [title, done](QList<T> list, const CallStatus &) {
+        for (T &record : list)
+            if (record.title == title) {
+                done(std::move(record));
+                return;
+            }
+        done(std::nullopt);
+    });
+}
+
 template <class T> void ShowcaseList<T>::loadMore()
 {
     if (_isLoadingMore || _isLoading)
         return;
     _isLoadingMore = true;
     const quint64 generation = _listGeneration;
-    _getPage(currentCatId(), currentTagId(), _records.size(), [this, generation](QList<T> list, const CallStatus &status) {
+    _getPage(currentCatId(), currentTagId(), _records.size(), pageSize,
+             [this, generation](QList<T> list, const CallStatus &status) {
         if (generation != _listGeneration)
             return;
         _isLoadingMore = false;
@@ -465,16 +389,23 @@ template <class T> void ShowcaseList<T>::reorder(int from, int to, bool local)
     emit listChanged();
     if (local)
         return;
-    const quint64 generation = _listGeneration;
     QPointer<ShowcaseListController> self = this;
-    _sendReorder(movedId, targetId, [this, self, before, generation](bool ok, const CallStatus &status) {
-        if (!self || ok || generation != _listGeneration)
+    _sendReorder(movedId, targetId, [this, self, before](const Written<NoData> &written) {
+        if (!self)
             return;
-        // Perhaps moved: the order the backend holds is read again.
-        if (WriteOutcome::reread(status, this, [this] { loadList(); }))
+        switch (written.ending) {
+        // Not carried out: the numbers go back by id.
+        case WriteEnding::Refused:
+            ShowcaseOrder::restore(_records, before);
+            emit listChanged();
             return;
-        ShowcaseOrder::restore(_records, before);
-        emit listChanged();
+        // The order the backend holds is read again (the list event).
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            return;
+        }
     });
 }
 
@@ -529,14 +460,14 @@ void ComboController::_getTags(qint64 catId, std::function<void(QList<ShowcaseTa
         ComboTagService().getList(this, apply);
 }
 
-void ComboController::_sendRemove(qint64 id, Done<bool> done)
+void ComboController::_sendRemove(qint64 id, WriteDone<> done)
 {
     ComboService().removeComboForever(id, this, std::move(done));
 }
 
-void ComboController::_getPage(qint64 catId, qint64 tagId, qint64 offset, Page done)
+void ComboController::_getPage(qint64 catId, qint64 tagId, qint64 offset, qint64 limit, Page done)
 {
-    ComboService().getList(catId, tagId, offset, pageSize, std::nullopt, this,
+    ComboService().getList(catId, tagId, offset, limit, std::nullopt, this,
                            [done](QList<Combo> list, const CallStatus &status) { done(std::move(list), status); });
 }
 
@@ -545,86 +476,54 @@ void ComboController::_getInfo(qint64 id, std::function<void(std::optional<Combo
     ComboService().getInfo(id, this, [done](std::optional<Combo> combo, const CallStatus &) { done(std::move(combo)); });
 }
 
-void ComboController::_sendReorder(qint64 oldId, qint64 newId, Done<bool> done)
+void ComboController::_sendReorder(qint64 oldId, qint64 newId, WriteDone<> done)
 {
     ComboService().reorder(oldId, newId, this, std::move(done));
 }
 
-void ComboController::createCombo(const QString &title, Done<std::optional<ComboSimple>> done)
+void ComboController::createCombo(const QString &title, Created done)
 {
     if (!hasPermission(manageKey(), true)) {
-        done(std::nullopt, CallStatus::refused(QString(), QString()));
+        done(WriteEnding::Refused, std::nullopt);
         return;
     }
     const QString sent = QString(title).remove(MyStrings::namePattern()).trimmed();
-    const auto made = [sent](qint64 id) {
-        ComboSimple simple;
-        simple.id = id;
-        simple.title = sent;
-        return simple;
-    };
-    const auto send = [this, sent, made, done] {
-        const QSet<qint64> before = _heldIds();
-        ComboService().create(
-            sent, currentCatId(), this,
-            [this, sent, before, made, done](std::optional<ComboSimple> simple, const CallStatus &status) {
-                if (simple) {
-                    _created();
-                    done(std::move(simple), status);
-                    return;
+    QPointer<ComboController> self = this;
+    ComboService().create(sent, currentCatId(), this, [self, sent, done](const Written<ComboSimple> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            done(written.ending, written.value);
+            return;
+        // Made, its answer lost: the newest package of the title sent is it.
+        case WriteEnding::Settled:
+            self->_findCreated(sent, [done](std::optional<Combo> combo) {
+                std::optional<ComboSimple> made;
+                if (combo) {
+                    made = ComboSimple();
+                    made->id = combo->id;
+                    made->title = combo->title;
                 }
-                if (!status.needsReread()) {
-                    done(std::nullopt, status);
-                    return;
-                }
-                // Perhaps made: a new package of the title sent is the one.
-                auto readOk = std::make_shared<bool>(true);
-                WriteOutcome::settleFound<ComboSimple>(
-                    status, this,
-                    [this, sent, before, made, readOk](auto answer) {
-                        _lookForCreated(sent, before, [made, answer, readOk](bool ok, std::optional<qint64> id) {
-                            *readOk = ok;
-                            answer(ok, id ? std::optional<ComboSimple>(made(*id)) : std::nullopt);
-                        });
-                    },
-                    [this, sent, before, readOk, done](std::optional<ComboSimple> hit, const CallStatus &ending) {
-                        if (!hit && !*readOk)
-                            _unsettledCreate = UnsettledCreate{sent, before};
-                        done(std::move(hit), ending);
-                    });
+                done(WriteEnding::Settled, made);
             });
-    };
-    _createOnce(
-        sent, send,
-        [this, made, done](qint64 id) {
-            _created();
-            done(made(id), CallStatus::done());
-        },
-        [done] { done(std::nullopt, stillUnknownStatus()); });
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            done(written.ending, std::nullopt);
+            return;
+        }
+    });
 }
 
-void ComboController::rename(qint64 id, const QString &title, Done<bool> done)
+void ComboController::rename(qint64 id, const QString &title, Ended done)
 {
     const std::optional<QString> trimmed = _checkedTitle(title, false);
     if (!trimmed) {
-        done(false, CallStatus::refused(QString(), QString()));
+        done(WriteEnding::Refused);
         return;
     }
-    const auto stored = [id] {
-        bus().emitEvent(Events::comboUpdated, id);
-        ViewUtil::showGlobalInfoBar({}, QStringLiteral("修改成功"), InfoBarSeverity::success);
-    };
     ComboService().update(id, *trimmed, this,
-                          [this, id, name = *trimmed, stored, done](std::optional<Combo> combo, const CallStatus &status) {
-                              _settleEdit(combo.has_value(), status,
-                                          [this, id, name](WriteOutcome::Answer answer) {
-                                              ComboService().getInfo(id, this, [answer, name](std::optional<Combo> read,
-                                                                                              const CallStatus &) {
-                                                  answer(read.has_value(), read && read->title == name);
-                                              });
-                                          },
-                                          stored, [id] { bus().emitEvent(Events::comboUpdated, id); }, done);
-                          });
+                          [done](const Written<Combo> &written) { _edited(written.ending, done); });
 }
 
 void ComboController::listMiniCode(int tab, std::function<void(std::optional<QString>)> done)
@@ -636,10 +535,7 @@ void ComboController::listMiniCode(int tab, std::function<void(std::optional<QSt
 
 // --- portfolios --------------------------------------------------------------
 
-PortfolioController::PortfolioController(QWidget *context)
-    : ShowcaseList<Portfolio>(Kind::portfolio), _context(context)
-{
-}
+PortfolioController::PortfolioController() : ShowcaseList<Portfolio>(Kind::portfolio) {}
 
 void PortfolioController::_getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done)
 {
@@ -659,14 +555,14 @@ void PortfolioController::_getTags(qint64 catId, std::function<void(QList<Showca
         PortfolioTagService().getList(this, apply);
 }
 
-void PortfolioController::_sendRemove(qint64 id, Done<bool> done)
+void PortfolioController::_sendRemove(qint64 id, WriteDone<> done)
 {
     PortfolioService().removePortfolioForever(id, this, std::move(done));
 }
 
-void PortfolioController::_getPage(qint64 catId, qint64 tagId, qint64 offset, Page done)
+void PortfolioController::_getPage(qint64 catId, qint64 tagId, qint64 offset, qint64 limit, Page done)
 {
-    PortfolioService().getList(catId, tagId, offset, pageSize, this,
+    PortfolioService().getList(catId, tagId, offset, limit, this,
                                [done](QList<Portfolio> list, const CallStatus &status) {
                                    done(std::move(list), status);
                                });
@@ -679,92 +575,46 @@ void PortfolioController::_getInfo(qint64 id, std::function<void(std::optional<P
     });
 }
 
-void PortfolioController::_sendReorder(qint64 oldId, qint64 newId, Done<bool> done)
+void PortfolioController::_sendReorder(qint64 oldId, qint64 newId, WriteDone<> done)
 {
     PortfolioService().reorder(oldId, newId, this, std::move(done));
 }
 
-void PortfolioController::createPortfolio(const QString &title, const QString &desc,
-                                          Done<std::optional<Portfolio>> done)
+void PortfolioController::createPortfolio(const QString &title, const QString &desc, Created done)
 {
     if (!hasPermission(manageKey(), true)) {
-        done(std::nullopt, CallStatus::refused(QString(), QString()));
+        done(WriteEnding::Refused, std::nullopt);
         return;
     }
     const QString sent = QString(title).remove(MyStrings::namePattern()).trimmed();
-    const auto held = [this](qint64 id) {
-        std::optional<Portfolio> hit;
-        for (const Portfolio &p : _records)
-            if (p.id == id)
-                hit = p;
-        return hit;
-    };
-    const auto send = [this, sent, desc, held, done] {
-        const QSet<qint64> before = _heldIds();
-        PortfolioService().create(
-            sent, desc, currentCatId(), this,
-            [this, sent, before, held, done](std::optional<Portfolio> created, const CallStatus &status) {
-                if (created) {
-                    _created();
-                    done(std::move(created), status);
-                    return;
-                }
-                if (!status.needsReread()) {
-                    if (_context && _context->isVisible())
-                        ViewUtil::showInfoBar(_context, QStringLiteral("系统繁忙，请稍后再试"));
-                    done(std::nullopt, status);
-                    return;
-                }
-                auto readOk = std::make_shared<bool>(true);
-                WriteOutcome::settleFound<Portfolio>(
-                    status, this,
-                    [this, sent, before, held, readOk](auto answer) {
-                        _lookForCreated(sent, before, [held, answer, readOk](bool ok, std::optional<qint64> id) {
-                            *readOk = ok;
-                            answer(ok, id ? held(*id) : std::nullopt);
-                        });
-                    },
-                    [this, sent, before, readOk, done](std::optional<Portfolio> hit, const CallStatus &ending) {
-                        if (!hit && !*readOk)
-                            _unsettledCreate = UnsettledCreate{sent, before};
-                        done(std::move(hit), ending);
-                    });
-            });
-    };
-    _createOnce(
-        sent, send,
-        [this, held, done](qint64 id) {
-            _created();
-            done(held(id), CallStatus::done());
-        },
-        [done] { done(std::nullopt, stillUnknownStatus()); });
+    QPointer<PortfolioController> self = this;
+    PortfolioService().create(sent, desc, currentCatId(), this, [self, sent, done](const Written<Portfolio> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            done(written.ending, written.value);
+            return;
+        // Made, its answer lost: the newest portfolio of the title sent is it.
+        case WriteEnding::Settled:
+            self->_findCreated(sent, [done](std::optional<Portfolio> made) { done(WriteEnding::Settled, made); });
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            done(written.ending, std::nullopt);
+            return;
+        }
+    });
 }
 
-void PortfolioController::update(qint64 id, const QString &title, const QString &desc, Done<bool> done)
+void PortfolioController::update(qint64 id, const QString &title, const QString &desc, Ended done)
 {
     const std::optional<QString> trimmed = _checkedTitle(title, true);
     if (!trimmed) {
-        done(false, CallStatus::refused(QString(), QString()));
+        done(WriteEnding::Refused);
         return;
     }
-    const auto stored = [id] {
-        bus().emitEvent(Events::portfolioUpdated, id);
-        ViewUtil::showGlobalInfoBar({}, QStringLiteral("修改成功"), InfoBarSeverity::success);
-    };
-    PortfolioService().update(
-        id, *trimmed, desc, this,
-        [this, id, name = *trimmed, desc, stored, done](std::optional<Portfolio> record, const CallStatus &status) {
-            _settleEdit(record.has_value(), status,
-                        [this, id, name, desc](WriteOutcome::Answer answer) {
-                            PortfolioService().getInfo(id, this, [answer, name, desc](std::optional<Portfolio> read,
-                                                                                     const CallStatus &) {
-                                answer(read.has_value(),
-                                       read && read->title == name
-                                           && read->desc.value_or(QString()).trimmed() == desc.trimmed());
-                            });
-                        },
-                        stored, [id] { bus().emitEvent(Events::portfolioUpdated, id); }, done);
-        });
+    PortfolioService().update(id, *trimmed, desc, this,
+                              [done](const Written<Portfolio> &written) { _edited(written.ending, done); });
 }
 
 void PortfolioController::listMiniCode(int tab, std::function<void(std::optional<QString>)> done)

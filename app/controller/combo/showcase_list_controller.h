@@ -10,7 +10,7 @@
 #include "model/showcase_tag.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
-#include "service/write_outcome.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,13 +26,18 @@ namespace vantrel {
 // current category with "全部" first, the filter and the grid's records,
 // read 20 at a time. Every list carries a generation: an answer that
 // arrives after a newer request of the same list was made is dropped, so
-// the last filter chosen is the one shown. Writes need "manageCombo" or
+// the last filter chosen is the one shown. The writes are declared in the
+// services and touch the events the list reads again on (the kind's list
+// event, its update event, "catChanged", "showcaseTagChanged"), so a write
+// of unknown outcome ends with the list showing what the backend holds.
+// Each write's `done` hears its ending. Writes need "manageCombo" or
 // "managePortfolio".
 class ShowcaseListController : public Controller
 {
     Q_OBJECT
 public:
     enum class Kind { combo, portfolio };
+    using Ended = std::function<void(WriteEnding ending)>;
     using PermissionTest = std::function<bool(PermissionKey key)>;
     static constexpr int pageSize = 20;
 
@@ -70,24 +75,26 @@ public:
     // bar and keeps the records shown when they were read with the same
     // filter.
     virtual void loadList(std::function<void(bool ok)> done = {}) = 0;
+    // The records shown read again (as many as are shown, at least a page),
+    // after a write: the grid keeps its place.
+    virtual void reloadShown(std::function<void(bool ok)> done = {}) = 0;
     // The next page; nothing while one is in flight.
     virtual void loadMore() = 0;
     void changeCurrent(int index, std::function<void()> done = {});
     void changeCurrentTag(int index);
-    // Reads the current category's tags again (they were managed
-    // elsewhere): the chosen tag stays chosen while it exists; when it is
-    // gone the filter returns to "全部" and the first page is read again.
+    // Reads the current category's tags again (on "showcaseTagChanged"):
+    // the chosen tag stays chosen while it exists; when it is gone the
+    // filter returns to "全部" and the first page is read again.
     void refreshTags();
     // Moves the card at `from` to `to` (indices into the list) and, unless
     // `local`, tells the backend; a refusal puts back the order numbers of
-    // every record by its id.
+    // every record by its id; any other ending reads the list again.
     virtual void reorder(int from, int to, bool local = false) = 0;
     void reorderToTop(qint64 id);
-    // Deletes the record for good; its deletion event and "storageUpdated"
-    // follow. While the delete runs the record is busy (its card shows it
-    // and a second delete is not sent); after an unknown outcome the list
-    // is read again and shows what the backend holds.
-    void remove(qint64 id, Done<bool> done);
+    // Deletes the record for good. While the delete runs the record is busy
+    // (its card shows "删除中…"; a second delete joins the one on its way);
+    // the list is read again once it has ended.
+    void remove(qint64 id, Ended done);
     bool isRemoving(qint64 id) const { return _removing.contains(id); }
     // The data address of the mini program's list page code at `tab` (0 for
     // the pseudo-category), or none.
@@ -118,41 +125,17 @@ protected:
     // the removal of one record.
     virtual void _getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done) = 0;
     virtual void _getTags(qint64 catId, std::function<void(QList<ShowcaseTag>, bool ok)> done) = 0;
-    virtual void _sendRemove(qint64 id, Done<bool> done) = 0;
-    // A created record: the grid reloads its first page.
-    void _created();
+    virtual void _sendRemove(qint64 id, WriteDone<> done) = 0;
     // The trimmed title without the characters no name holds (those the
     // name boxes drop as typed), or none after the bar "请输入…名称" or
     // "抱歉：".
     std::optional<QString> _checkedTitle(const QString &title, bool warning);
-    // An edit of a record answered (`answered`: the backend gave the
-    // record): stored, refused, or of unknown outcome; for the last `look`
-    // reads the record again and tells whether it holds what was sent;
-    // `stored` announces a stored edit, `reread` the record to read again.
-    void _settleEdit(bool answered, const CallStatus &status, std::function<void(WriteOutcome::Answer)> look,
-                     std::function<void()> stored, std::function<void()> reread, Done<bool> done);
-    // The ids held now (before a create, to tell the new one).
-    QSet<qint64> _heldIds() const;
-    // A create whose outcome stayed unknown (its fresh read failed too): the
-    // next create of that title looks for it before it sends again.
-    struct UnsettledCreate
-    {
-        QString title;
-        QSet<qint64> before;
-    };
-    std::optional<UnsettledCreate> _unsettledCreate;
-    // Runs `send` unless a create of `title` is unsettled; then looks first:
-    // found, `found` gets its id; the read failing again, `stillUnknown`.
-    void _createOnce(const QString &title, std::function<void()> send, std::function<void(qint64 id)> found,
-                     std::function<void()> stillUnknown);
-    // After a create of unknown outcome: the first page read again, and the
-    // id of a record titled `title` that was not held before, if any.
-    void _lookForCreated(const QString &title, const QSet<qint64> &before,
-                         std::function<void(bool readOk, std::optional<qint64> id)> done);
-    virtual QString _titleAt(int index) const = 0;
+    // A rename's or an edit's ending: "修改成功" when it was done.
+    static void _edited(WriteEnding ending, const Ended &done);
 
     EventName _updatedEvent() const;
     EventName _deletedEvent() const;
+    EventName _listEvent() const;
 
     bool _isLoading = true;
     bool _isLoadingMore = false;
@@ -186,6 +169,7 @@ public:
     qint64 idAt(int index) const override;
 
     void loadList(std::function<void(bool ok)> done = {}) override;
+    void reloadShown(std::function<void(bool ok)> done = {}) override;
     void loadMore() override;
     void reorder(int from, int to, bool local = false) override;
     void onItemUpdate(qint64 id) override;
@@ -195,10 +179,14 @@ protected:
     using ShowcaseListController::ShowcaseListController;
     using Page = std::function<void(QList<T>, const CallStatus &status)>;
 
-    virtual void _getPage(qint64 catId, qint64 tagId, qint64 offset, Page done) = 0;
+    virtual void _getPage(qint64 catId, qint64 tagId, qint64 offset, qint64 limit, Page done) = 0;
     virtual void _getInfo(qint64 id, std::function<void(std::optional<T>)> done) = 0;
-    virtual void _sendReorder(qint64 oldId, qint64 newId, Done<bool> done) = 0;
-    QString _titleAt(int index) const override { return _records[index].title; }
+    virtual void _sendReorder(qint64 oldId, qint64 newId, WriteDone<> done) = 0;
+    // The first `limit` records for the current filter.
+    void _readFirst(qint64 limit, std::function<void(bool ok)> done);
+    // A create found made after its answer was lost: the newest record of
+    // the current category titled `title`, if a fresh read holds one.
+    void _findCreated(const QString &title, std::function<void(std::optional<T> made)> done);
 
     QList<T> _records;
 };
@@ -213,57 +201,53 @@ public:
     const QList<Combo> &comboList() const { return _records; }
     void loadComboList(std::function<void(bool ok)> done = {}) { loadList(std::move(done)); }
     // Creates a package in the current category (nothing without the
-    // "manageCombo" permission; the "抱歉：" bar is shown). After an unknown
-    // outcome the list is read again: a new package of the title sent is
-    // answered as created (its id), else none with the status.
-    void createCombo(const QString &title, Done<std::optional<ComboSimple>> done);
+    // "manageCombo" permission; the "抱歉：" bar is shown). `done` hears the
+    // ending with the package made: the answer's, or, when a fresh read
+    // found it after a lost answer, the newest of the title sent.
+    using Created = std::function<void(WriteEnding ending, std::optional<ComboSimple> made)>;
+    void createCombo(const QString &title, Created done);
     // The card's rename: the title as `_checkedTitle` gives it; a blank one
-    // is refused with the bar "请输入套系名称" and nothing is sent.
-    // "comboUpdated" follows a stored name; after an unknown outcome the
-    // package is read again and the rename is done when it holds the name.
-    void rename(qint64 id, const QString &title, Done<bool> done);
+    // is refused with the bar "请输入套系名称" and nothing is sent. The
+    // package is read again after it ("comboUpdated").
+    void rename(qint64 id, const QString &title, Ended done);
     void listMiniCode(int tab, std::function<void(std::optional<QString>)> done) override;
 
 protected:
     void _getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done) override;
     void _getTags(qint64 catId, std::function<void(QList<ShowcaseTag>, bool ok)> done) override;
-    void _sendRemove(qint64 id, Done<bool> done) override;
-    void _getPage(qint64 catId, qint64 tagId, qint64 offset, Page done) override;
+    void _sendRemove(qint64 id, WriteDone<> done) override;
+    void _getPage(qint64 catId, qint64 tagId, qint64 offset, qint64 limit, Page done) override;
     void _getInfo(qint64 id, std::function<void(std::optional<Combo>)> done) override;
-    void _sendReorder(qint64 oldId, qint64 newId, Done<bool> done) override;
+    void _sendReorder(qint64 oldId, qint64 newId, WriteDone<> done) override;
 };
 
-// The portfolio pane's list. It keeps the pane it was made for: the
-// failed creation's bar shows there while the pane is shown.
+// The portfolio pane's list.
 class PortfolioController : public ShowcaseList<Portfolio>
 {
     Q_OBJECT
 public:
-    explicit PortfolioController(QWidget *context = nullptr);
+    PortfolioController();
 
     const QList<Portfolio> &portfolioList() const { return _records; }
     void loadPortfolioList(std::function<void(bool ok)> done = {}) { loadList(std::move(done)); }
-    void setContext(QWidget *context) { _context = context; }
     // Creates a portfolio with the title and description in the current
-    // category; nothing comes back without "managePortfolio" or when the
-    // backend gives nothing ("系统繁忙，请稍后再试").
-    void createPortfolio(const QString &title, const QString &desc, Done<std::optional<Portfolio>> done);
+    // category (nothing without "managePortfolio"). `done` hears the ending
+    // with the portfolio made, as for the packages.
+    using Created = std::function<void(WriteEnding ending, std::optional<Portfolio> made)>;
+    void createPortfolio(const QString &title, const QString &desc, Created done);
     // The card's "编辑": the title trimmed, a blank one refused with
-    // "请输入作品名称"; the description as typed. "portfolioUpdated"
-    // follows a stored one.
-    void update(qint64 id, const QString &title, const QString &desc, Done<bool> done);
+    // "请输入作品名称"; the description as typed. The portfolio is read
+    // again after it ("portfolioUpdated").
+    void update(qint64 id, const QString &title, const QString &desc, Ended done);
     void listMiniCode(int tab, std::function<void(std::optional<QString>)> done) override;
 
 protected:
     void _getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done) override;
     void _getTags(qint64 catId, std::function<void(QList<ShowcaseTag>, bool ok)> done) override;
-    void _sendRemove(qint64 id, Done<bool> done) override;
-    void _getPage(qint64 catId, qint64 tagId, qint64 offset, Page done) override;
+    void _sendRemove(qint64 id, WriteDone<> done) override;
+    void _getPage(qint64 catId, qint64 tagId, qint64 offset, qint64 limit, Page done) override;
     void _getInfo(qint64 id, std::function<void(std::optional<Portfolio>)> done) override;
-    void _sendReorder(qint64 oldId, qint64 newId, Done<bool> done) override;
-
-private:
-    QPointer<QWidget> _context;
+    void _sendReorder(qint64 oldId, qint64 newId, WriteDone<> done) override;
 };
 
 } // namespace vantrel

@@ -48,6 +48,13 @@ public:
             const QVariant photo = map.value(QStringLiteral("photo"));
             if (photo.canConvert<Photo>())
                 addPhotoItem(photo.value<Photo>());
+            // Registered, its answer lost, then found: the photos are read.
+            else
+                loadPhotos();
+        }, this));
+        _listeners.push_back(bus().on(Events::showcasePhotosChanged, [this](const QVariant &owner) {
+            if (owner.toLongLong() == _ownerId())
+                loadPhotos();
         }, this));
         loadRecord();
         loadCatList();
@@ -124,32 +131,42 @@ public:
 protected:
     using ShowcaseEditorController::ShowcaseEditorController;
 
-    // The checks every save passes first: one at a time, the permission, and
-    // every part read. True after `done` was told of the refusal.
-    bool _saveRefused(const Done<bool> &done)
+    // The checks every save passes first: the permission, and every part
+    // read. True after `done` was told of the refusal.
+    bool _saveRefused(const Ended &done)
     {
-        if (!_saving && mayManage() && !_refusedUnread())
+        if (mayManage() && !_refusedUnread())
             return false;
         _refuseHere(done);
         return true;
     }
-    // A save sent under the loading sign: its answer ends it. `stored` takes
-    // the record the backend stored (and marks the edits saved), then "已保存"
-    // is shown; `done` is told how the call ended either way.
+    // A save's ending. Done: `stored` takes the record the backend stored
+    // (and marks the edits saved), then "已保存" is shown. Settled (found
+    // stored after its answer was lost): the edits are saved and `settled`
+    // runs; the record is read again on the update event the save touches,
+    // so the title bar and the form show what the backend holds. Otherwise
+    // the form stays as typed. `done` is told the ending either way.
     template <class Record>
-    Done<std::optional<Record>> _saveAnswer(std::function<void(const Record &)> stored, Done<bool> done)
+    WriteDone<Record> _saveAnswer(std::function<void(const Record &)> stored, std::function<void()> settled,
+                                  Ended done)
     {
-        _saving = true;
-        const DialogHandle loading = ViewUtil::showLoading();
-        return [this, loading, stored, done](std::optional<Record> saved, const CallStatus &status) {
-            _saving = false;
-            ViewUtil::hideLoading(loading);
-            if (saved) {
-                stored(*saved);
+        return [this, stored, settled, done](const Written<Record> &written) {
+            switch (written.ending) {
+            case WriteEnding::Done:
+                stored(*written.value);
                 ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+                break;
+            case WriteEnding::Settled:
+                _saved();
+                settled();
+                break;
+            case WriteEnding::Refused:
+            case WriteEnding::NotArrived:
+            case WriteEnding::StillUnknown:
+                break;
             }
             if (done)
-                done(saved.has_value(), status);
+                done(written.ending);
         };
     }
 
@@ -209,19 +226,18 @@ protected:
                                      [&ids](const Photo &p) { return ids.contains(p.id); }),
                       _photos.end());
     }
-    void _sendReorder(qint64 movedId, qint64 targetId, Done<bool> done) override
+    void _sendReorder(qint64 movedId, qint64 targetId, WriteDone<> done) override
     {
         typename Kind::PhotoService().reorder(_ownerId(), movedId, targetId, this, std::move(done));
     }
-    void _sendReorderByName(Done<bool> done) override
+    void _sendReorderByName(WriteDone<> done) override
     {
         typename Kind::PhotoService().reorderByName(_ownerId(), this, std::move(done));
     }
-    void _sendRemove(const QList<qint64> &ids, Done<bool> done) override
+    void _sendRemove(const QList<qint64> &ids, WriteDone<> done) override
     {
         typename Kind::PhotoService().remove(_ownerId(), ids, this, std::move(done));
     }
-    void _emitUpdated() override { bus().emitEvent(Kind::updated, _ownerId()); }
 
     QList<Category> _catList;
     QList<Tag> _tagList;

@@ -153,33 +153,24 @@ Json ShowcaseSettingController::saveBody() const
     return body;
 }
 
-void ShowcaseSettingController::save(std::function<void(bool ok)> done)
+void ShowcaseSettingController::save(std::function<void(WriteEnding ending)> done)
 {
     const PermissionKey key = _kind == Kind::combo ? PermissionKeys::manageCombo : PermissionKeys::managePortfolio;
-    if (_saving || !_values || !ShowcaseAccess::check(_permissionTest, key, true)) {
-        done(false);
+    if (!_values || !ShowcaseAccess::check(_permissionTest, key, true)) {
+        done(WriteEnding::Refused);
         return;
     }
     if (const auto refused = refusal()) {
         ViewUtil::showGlobalInfoBar({}, *refused);
-        done(false);
+        done(WriteEnding::Refused);
         return;
     }
-    _saving = true;
     const Json body = saveBody();
-    const auto answered = [this, done](bool ok) {
-        _saving = false;
-        done(ok);
-    };
     if (_kind == Kind::combo)
-        ComboService().updateGlobalSetting(body, this, [answered](std::optional<ComboSetting> s, const CallStatus &) {
-            answered(s.has_value());
-        });
+        ComboService().updateGlobalSetting(body, this, [done](const Written<ComboSetting> &w) { done(w.ending); });
     else
         PortfolioService().updateGlobalSetting(body, this,
-                                               [answered](std::optional<PortfolioSetting> s, const CallStatus &) {
-                                                   answered(s.has_value());
-                                               });
+                                               [done](const Written<PortfolioSetting> &w) { done(w.ending); });
 }
 
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include "controller/main/permission_keys.h"
 #include "model/json.h"
@@ -68,8 +69,9 @@ public:
     // The first refusal of the form (the portfolio's password), if any.
     std::optional<QString> refusal() const;
     Json saveBody() const;
-    // Checks the permission and the form, then sends; true when saved.
-    void save(std::function<void(bool ok)> done);
+    // Checks the permission and the form, then sends; `done` hears the
+    // ending (a check that failed here is a refusal).
+    void save(std::function<void(WriteEnding ending)> done);
 
     void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
     void setStorageSetup(StorageSetup setup) { _storageSetup = std::move(setup); }
@@ -86,7 +88,6 @@ private:
     bool _markCheck = false;
     QString _markFile;
     std::optional<QString> _uploaded;
-    bool _saving = false;
     CallStatus _readStatus = CallStatus::done();
     PermissionTest _permissionTest;
     StorageSetup _storageSetup;

@@ -10,9 +10,11 @@ namespace vantrel {
 
 namespace {
 
-CallStatus homeContentNoRight()
+template <class V> void homeContentNoRight(const WriteDone<V> &done)
 {
-    return CallStatus::refused(QString(), MainController::noRightText());
+    if (done)
+        done(Written<V>{WriteEnding::Refused, std::nullopt,
+                        CallStatus::refused(QString(), MainController::noRightText())});
 }
 
 } // namespace
@@ -28,10 +30,10 @@ bool HomeContentWrites::mayEdit(bool report)
     return allowed;
 }
 
-void HomeContentWrites::saveHome(const Json &form, QObject *context, Done<std::optional<PhotogHome>> done)
+void HomeContentWrites::saveHome(const Json &form, QObject *context, WriteDone<PhotogHome> done)
 {
     if (!mayEdit()) {
-        done(std::nullopt, homeContentNoRight());
+        homeContentNoRight(done);
         return;
     }
     PhotogHomeService().save(form, context, std::move(done));
@@ -39,28 +41,28 @@ void HomeContentWrites::saveHome(const Json &form, QObject *context, Done<std::o
 
 void HomeContentWrites::saveSwiper(std::optional<qint64> id, const std::optional<QString> &cover,
                                    std::optional<qint64> targetId, qint64 targetType, QObject *context,
-                                   Done<std::optional<HomeSwiper>> done)
+                                   WriteDone<HomeSwiper> done)
 {
     if (!mayEdit()) {
-        done(std::nullopt, homeContentNoRight());
+        homeContentNoRight(done);
         return;
     }
     HomeSwiperService().save(id, cover, targetId, targetType, context, std::move(done));
 }
 
-void HomeContentWrites::removeSwiper(qint64 id, QObject *context, Done<bool> done)
+void HomeContentWrites::removeSwiper(qint64 id, QObject *context, WriteDone<> done)
 {
     if (!mayEdit()) {
-        done(false, homeContentNoRight());
+        homeContentNoRight(done);
         return;
     }
     HomeSwiperService().remove(id, context, std::move(done));
 }
 
-void HomeContentWrites::reorderSwiper(qint64 oldId, qint64 newId, QObject *context, Done<bool> done)
+void HomeContentWrites::reorderSwiper(qint64 oldId, qint64 newId, QObject *context, WriteDone<> done)
 {
     if (!mayEdit()) {
-        done(false, homeContentNoRight());
+        homeContentNoRight(done);
         return;
     }
     HomeSwiperService().reorder(oldId, newId, context, std::move(done));

@@ -1,10 +1,10 @@
 #include "controller/photog_home/photog_info_card_controller.h"
-#include "service/write_outcome.h"
 
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/showcase_rules.h"
 #include "service/photog_service.h"
 #include "utils/clock.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 
@@ -82,27 +82,17 @@ void PhotogInfoCardController::uploadCover(const QString &file, std::function<vo
 
 void PhotogInfoCardController::save(std::function<void(bool)> done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
+    // The account is read again after it ("photogUpdated"): the card shows
+    // what the backend holds, whatever the ending.
     PhotogService().updateInfoSetting(_infoCover, _showContactNum, _showWxQrCode, this,
-                                      [this, loading, done](bool ok, const CallStatus &status) {
-                                          if (ok) {
-                                              if (HomeController *home = HomeController::find())
-                                                  home->loadPhotog();
+                                      [this, done](const Written<NoData> &written) {
+                                          const bool saved = DoneBar::tell(written.ending, QStringLiteral("已保存"));
+                                          if (saved) {
                                               _changed = false;
                                               emit changed();
-                                          } else {
-                                              // Perhaps saved: the card shows the account read again.
-                                              WriteOutcome::reread(status, this, [] {
-                                                  if (HomeController *home = HomeController::find())
-                                                      home->loadPhotog();
-                                              });
                                           }
-                                          ViewUtil::hideLoading(loading);
-                                          if (ok)
-                                              ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {},
-                                                                          InfoBarSeverity::success);
                                           if (done)
-                                              done(ok);
+                                              done(saved);
                                       });
 }
 

@@ -1,12 +1,13 @@
 #include "controller/photog_home/photog_info_controller.h"
-#include "service/write_outcome.h"
 
 #include "controller/home/home_controller.h"
 #include "controller/photog_home/showcase_rules.h"
+#include "platform/event_bus.h"
 #include "service/home_member_service.h"
 #include "service/photog_service.h"
 #include "utils/city_list.h"
 #include "utils/clock.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 
@@ -48,6 +49,8 @@ std::shared_ptr<Lease<PhotogInfoController>> PhotogInfoController::acquire()
 void PhotogInfoController::onInit()
 {
     _seedFromAccount();
+    // Every member write touches it, also one whose answer was lost.
+    bus().on(Events::homeMembersChanged, [this](const QVariant &) { loadMemberList(); }, this);
     loadMemberList();
 }
 
@@ -111,7 +114,7 @@ QString PhotogInfoController::locationText() const
     return _storedLocation.value_or(QString());
 }
 
-void PhotogInfoController::save(Finished done)
+void PhotogInfoController::save(Ended done)
 {
     PhotogService::ProfileUpdate update;
     update.nickname = nickname;
@@ -124,22 +127,15 @@ void PhotogInfoController::save(Finished done)
     update.contactNum = contactNum;
     update.wxQrCode = _qrCodeKey;
     update.redBookId = redBookId.value_or(QString());
-    PhotogService().updateInfo(update, this, [this, done](bool ok, const CallStatus &status) {
-        if (ok) {
-            if (HomeController *home = HomeController::find())
-                home->loadPhotog();
+    // The account is read again after it ("photogUpdated"), whatever the
+    // ending: every screen that shows it follows the backend.
+    PhotogService().updateInfo(update, this, [this, done](const Written<NoData> &written) {
+        if (carriedOut(written.ending)) {
             _changed = false;
             emit changed();
-        } else {
-            // Perhaps saved: what the account shows is read again; the form
-            // keeps what was typed, so saving again sends the same.
-            WriteOutcome::reread(status, this, [] {
-                if (HomeController *home = HomeController::find())
-                    home->loadPhotog();
-            });
         }
         if (done)
-            done(ok);
+            done(written.ending);
     });
 }
 
@@ -172,11 +168,8 @@ void PhotogInfoController::takeCroppedAvatar(const QByteArray &jpeg, Finished do
             return;
         }
         _seedFromAccount();
-        save([done](bool saved) {
-            if (saved)
-                ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-            else
-                ViewUtil::showGlobalInfoBar(QStringLiteral("保存失败"));
+        save([done](WriteEnding ending) {
+            const bool saved = DoneBar::tell(ending, QStringLiteral("已保存"));
             if (done)
                 done(saved);
         });
@@ -224,64 +217,49 @@ void PhotogInfoController::loadMemberList(std::function<void()> done)
     });
 }
 
-void PhotogInfoController::saveMember(const QMap<QString, QString> &map, std::optional<qint64> id, Finished done)
+void PhotogInfoController::saveMember(const QMap<QString, QString> &map, std::optional<qint64> id, Ended done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
     const auto optional = [&map](const QString &key) {
         return map.contains(key) ? std::optional<QString>(map.value(key)) : std::nullopt;
     };
     HomeMemberService().save(id, optional(QStringLiteral("intro")), optional(QStringLiteral("key")),
                              map.value(QStringLiteral("name")), map.value(QStringLiteral("title")), this,
-                             [this, loading, done](std::optional<HomeMember> saved, const CallStatus &) {
-                                 loadMemberList([loading, done, ok = saved.has_value()] {
-                                     ViewUtil::hideLoading(loading);
-                                     if (ok)
-                                         ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {},
-                                                                     InfoBarSeverity::success);
-                                     if (done)
-                                         done(ok);
-                                 });
+                             [done](const Written<HomeMember> &written) {
+                                 DoneBar::tell(written.ending, QStringLiteral("已保存"));
+                                 if (done)
+                                     done(written.ending);
                              });
 }
 
-void PhotogInfoController::removeMember(qint64 id, Finished done)
+void PhotogInfoController::removeMember(qint64 id, Ended done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
-    HomeMemberService().remove(id, this, [this, loading, done](bool ok, const CallStatus &) {
-        loadMemberList([loading, done, ok] {
-            ViewUtil::hideLoading(loading);
-            if (ok)
-                ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-            if (done)
-                done(ok);
-        });
+    HomeMemberService().remove(id, this, [done](const Written<NoData> &written) {
+        DoneBar::tell(written.ending, QStringLiteral("已删除"));
+        if (done)
+            done(written.ending);
     });
 }
 
-void PhotogInfoController::reorderMember(int from, int to, Finished done)
+void PhotogInfoController::reorderMember(int from, int to, Ended done)
 {
     if (!ShowcaseRules::movable(from, to) || from >= _members.size() || to >= _members.size()) {
         if (done)
-            done(false);
+            done(WriteEnding::Refused);
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
     const qint64 oldId = _members[from].id;
     const qint64 newId = _members[to].id;
     const quint64 generation = _memberGeneration;
-    HomeMemberService().reorder(oldId, newId, this, [this, loading, done, from, to, generation](bool ok,
-                                                                                              const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        // Perhaps moved: the tiles stand as the backend holds them.
-        if (!ok)
-            WriteOutcome::reread(status, this, [this] { loadMemberList(); });
-        // A reload that answered meanwhile holds the order already.
-        if (ok && generation == _memberGeneration && from < _members.size() && to < _members.size()) {
+    HomeMemberService().reorder(oldId, newId, this, [this, done, from, to, generation](const Written<NoData> &written) {
+        // The tiles move at once; the read the move touches follows. A
+        // reload that answered meanwhile holds the order already.
+        if (written.ending == WriteEnding::Done && generation == _memberGeneration && from < _members.size()
+            && to < _members.size()) {
             _members.move(from, to);
             emit changed();
         }
         if (done)
-            done(ok);
+            done(written.ending);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/controller.h"
 #include "platform/registry.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -19,12 +20,17 @@ namespace vantrel {
 
 // The studio's profile being edited and its home team members. Both forms
 // of the editor and the avatar crop page hold it through `acquire`: it is
-// registered while any of them holds it and goes with the last.
+// registered while any of them holds it and goes with the last. The writes
+// are declared in the services: the profile's save touches "photogUpdated"
+// (the account is read again), the members' writes "homeMembersChanged",
+// on which the members are read again; each write's `done` hears its
+// ending.
 class PhotogInfoController : public Controller
 {
     Q_OBJECT
 public:
     using Finished = std::function<void(bool ok)>;
+    using Ended = std::function<void(WriteEnding ending)>;
 
     explicit PhotogInfoController(QObject *parent = nullptr);
     ~PhotogInfoController() override;
@@ -63,8 +69,10 @@ public:
     // The position as saved: the chosen one, else the stored text as read
     // (kept even when it does not read as two numbers), else "".
     QString locationText() const;
-    // POST "/photog/info/update" with every profile key; true on success.
-    void save(Finished done);
+    // POST "/photog/info/update" with every profile key. Once the backend
+    // holds it (done, or found after a lost answer) the form is unchanged;
+    // otherwise it keeps what was typed.
+    void save(Ended done);
 
     // Puts the cropped avatar (JPEG bytes) or the compressed QR code file.
     // The loading dialog closes in every case; a failure shows "上传失败".
@@ -86,10 +94,10 @@ public:
     const CallStatus &memberStatus() const { return _memberStatus; }
     void loadMemberList(std::function<void()> done = {});
     // The editor's map {"key", "name", "title", "intro"}.
-    void saveMember(const QMap<QString, QString> &map, std::optional<qint64> id, Finished done = {});
-    void removeMember(qint64 id, Finished done = {});
+    void saveMember(const QMap<QString, QString> &map, std::optional<qint64> id, Ended done = {});
+    void removeMember(qint64 id, Ended done = {});
     // Equal indexes or one of them 0 sends nothing.
-    void reorderMember(int from, int to, Finished done = {});
+    void reorderMember(int from, int to, Ended done = {});
 
 signals:
     void changed();

@@ -3,6 +3,7 @@
 #include "controller/combo/showcase_access.h"
 #include "service/portfolio_service.h"
 #include "service/service_rules.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 #include <QFileInfo>
@@ -164,7 +165,7 @@ Json PortfolioDetailController::saveBody() const
     return body;
 }
 
-void PortfolioDetailController::save(Done<bool> done)
+void PortfolioDetailController::save(Ended done)
 {
     if (_saveRefused(done))
         return;
@@ -181,14 +182,19 @@ void PortfolioDetailController::save(Done<bool> done)
         _formSource.reset();
         _saved();
         emit changed();
-        bus().emitEvent(Events::portfolioUpdated, _portfolio.id);
         // The filing changed (set or order), or the backend filed it
-        // otherwise than sent: the lists read their categories again.
+        // otherwise than sent: the lists read their categories again (the
+        // portfolio itself is read on "portfolioUpdated").
         const QString after = ServiceRules::joinIds(idsOf(saved.cats));
         if (after != sentCats || after != before)
             bus().emitEvent(Events::catChanged);
     };
-    PortfolioService().save(body, this, _saveAnswer<Portfolio>(stored, std::move(done)));
+    const auto settled = [this, sentCats, before] {
+        _formSource.reset();
+        if (sentCats != before)
+            bus().emitEvent(Events::catChanged);
+    };
+    PortfolioService().save(body, this, _saveAnswer<Portfolio>(stored, settled, std::move(done)));
 }
 
 // --- watermark -------------------------------------------------------------------
@@ -217,29 +223,17 @@ void PortfolioDetailController::_keepMark(const QString &key, const QString &fil
 
 // --- photos ----------------------------------------------------------------------
 
-void PortfolioDetailController::setCover(const PhotoPort &photo, Done<bool> done)
+void PortfolioDetailController::setCover(const PhotoPort &photo, Ended done)
 {
     if (!mayManage()) {
         _refuseHere(done);
         return;
     }
-    const qint64 id = _portfolio.id;
-    PortfolioService().setCover(photo.url, id, this, [id, done](bool ok, const CallStatus &status) {
-        if (ok) {
-            bus().emitEvent(Events::portfolioUpdated, id);
-            ViewUtil::showGlobalInfoBar({}, QStringLiteral("设置成功"), InfoBarSeverity::success);
-        }
+    PortfolioService().setCover(photo.url, _portfolio.id, this, [done](const Written<NoData> &written) {
+        DoneBar::tell(written.ending, {}, QStringLiteral("设置成功"));
         if (done)
-            done(ok, status);
+            done(written.ending);
     });
-}
-
-void PortfolioDetailController::photosRemovedElsewhere()
-{
-    _selectedIds.clear();
-    emit photosChanged();
-    loadPhotos();
-    loadPortfolio();
 }
 
 } // namespace vantrel

@@ -72,14 +72,12 @@ public:
     std::optional<QString> formRefusal() const;
     // The save form in its fixed key order.
     Json saveBody() const;
-    void save(Done<bool> done = {}) override;
+    void save(Ended done = {}) override;
 
     static QString watermarkKey(qint64 portfolioId, const QString &file, qint64 ms, int width, int height);
 
-    void setCover(const PhotoPort &photo, Done<bool> done = {});
-    // After a deletion elsewhere (the viewer): the selection goes, photos
-    // and record are read again.
-    void photosRemovedElsewhere();
+    // The portfolio is read again after it ("portfolioUpdated").
+    void setCover(const PhotoPort &photo, Ended done = {});
 
 private:
     void _initSetting();

@@ -120,22 +120,6 @@ WriteDone<Record> registrationDone(QPointer<UploadController> self, UploadRegist
     };
 }
 
-// The portfolio and package photos' registration, still answered as a whole
-// Result, which shows nothing.
-template <class Record>
-Done<Result<Record>> resultRegistrationDone(QPointer<UploadController> self, UploadRegistrationEnded handle)
-{
-    return [self, handle = std::move(handle)](Result<Record> result, const CallStatus &status) {
-        if (!self)
-            return;
-        const WriteEnding ending = status.ok()        ? WriteEnding::Done
-                                   : status.unknown() ? WriteEnding::StillUnknown
-                                                      : WriteEnding::Refused;
-        handle(ending, messageOf(result.message, status), result.data ? QVariant::fromValue(*result.data) : QVariant(),
-               false);
-    };
-}
-
 } // namespace
 
 // How a registration ended, as the queue takes it.
@@ -723,11 +707,11 @@ void UploadController::_notifyToService(const UploadItemPtr &item, const Prepare
         break;
     case UploadKind::port:
         PhotoPortService().create(photo.exif, photo.key, photo.name, photo.pid, photo.size, this,
-                                  resultRegistrationDone<PhotoPort>(self, handle));
+                                  registrationDone<PhotoPort>(self, handle));
         break;
     case UploadKind::combo:
         PhotoComboService().create(photo.exif, photo.key, photo.name, photo.pid, photo.size, this,
-                                   resultRegistrationDone<PhotoCombo>(self, handle));
+                                   registrationDone<PhotoCombo>(self, handle));
         break;
     default: {
         const DraftPlacement placement{item->folderId.value_or(0), item->isMultiple.value_or(false),

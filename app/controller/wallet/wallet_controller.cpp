@@ -117,9 +117,9 @@ void WalletController::bindAlipayAccount(const QString &account, const QString &
             done(CallStatus::refused(QStringLiteral("-3"), MainController::noRightText()));
         return;
     }
-    PhotogService().bindAlipayCount(account, name, this, [done = std::move(done)](bool, const CallStatus &status) {
+    PhotogService().bindAlipayCount(account, name, this, [done = std::move(done)](const Written<NoData> &written) {
         if (done)
-            done(status);
+            done(written.status);
     });
 }
 

@@ -144,10 +144,8 @@ public:
             DroppedChars::apply(_box, MyStrings::namePattern());
         const InfoBarSeverity severity = withDesc ? InfoBarSeverity::warning : InfoBarSeverity::error;
         connect(panel, &TextEntryPanel::confirmPressed, this, [this, noun, requireDesc, severity] {
-            // One action at a time: a second press while the first runs
-            // would send it twice.
-            if (_busy)
-                return;
+            // A second press while the first runs joins it (the runner):
+            // nothing is sent twice.
             const QString name = _box->text().trimmed();
             if (name.isEmpty()) {
                 ViewUtil::showInfoBar(this, QStringLiteral("请输入") + noun + QStringLiteral("名称"), {}, severity);
@@ -160,13 +158,9 @@ public:
             const QVariant result = _desc ? QVariant(QVariantMap{{QStringLiteral("title"), name},
                                                                  {QStringLiteral("desc"), _desc->toPlainText()}})
                                           : QVariant(name);
-            _busy = true;
             QPointer<ComboNameBody> self = this;
             _submit(result, [self](bool close) {
-                if (!self)
-                    return;
-                self->_busy = false;
-                if (!close)
+                if (!self || !close)
                     return;
                 if (OverlayHost *host = OverlayHost::of(self))
                     host->closeDialog(self, QVariant());
@@ -181,7 +175,6 @@ public:
 private:
     static constexpr int kDescLimit = 300;
     Submit _submit;
-    bool _busy = false;
     QLineEdit *_box;
     QPlainTextEdit *_desc = nullptr;
 };
@@ -272,7 +265,7 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
                              settled(false);
                              return;
                          }
-                         c->rename(id, name, [settled](bool ok, const CallStatus &) { settled(ok); });
+                         c->rename(id, name, [settled](WriteEnding ending) { settled(carriedOut(ending)); });
                      });
         });
         items << cardMenuEntry(CardMenuGlyph::share, QStringLiteral("分享"), [guard, combo] {
@@ -292,7 +285,8 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
                                       settled(false);
                                       return;
                                   }
-                                  c->update(id, name, desc, [settled](bool ok, const CallStatus &) { settled(ok); });
+                                  c->update(id, name, desc,
+                                            [settled](WriteEnding ending) { settled(carriedOut(ending)); });
                               });
         });
         items << cardMenuEntry(CardMenuGlyph::share, QStringLiteral("分享"), [guard, portfolio] {
@@ -315,7 +309,7 @@ void ComboDialogs::openCardMenu(QWidget *context, ShowcaseListController *contro
         confirm.callback = [list, id] {
             // The card shows the delete running; the list tells its end.
             if (list)
-                list->remove(id, [](bool, const CallStatus &) {});
+                list->remove(id, [](WriteEnding) {});
         };
         ViewUtil::showConfirmDialog(guard, QStringLiteral("确定要删除%1「%2」吗？").arg(noun, ShownText::clean(recordTitle)),
                                     std::move(confirm));

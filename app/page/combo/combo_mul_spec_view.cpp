@@ -251,8 +251,8 @@ void ComboMulSpecView::removeSpec(int index)
 void ComboMulSpecView::addSpecValue(int specIndex, const QString &text)
 {
     QPointer<ComboMulSpecView> self = this;
-    _controller->saveSpecValue(specIndex, text, std::nullopt, [self](bool ok, const CallStatus &) {
-        if (self && ok)
+    _controller->saveSpecValue(specIndex, text, std::nullopt, [self](WriteEnding ending) {
+        if (self && carriedOut(ending))
             self->_rebuildCards();
     });
 }
@@ -260,8 +260,8 @@ void ComboMulSpecView::addSpecValue(int specIndex, const QString &text)
 void ComboMulSpecView::editSpecValue(int specIndex, int valueIndex, const QString &text)
 {
     QPointer<ComboMulSpecView> self = this;
-    _controller->saveSpecValue(specIndex, text, valueIndex, [self](bool ok, const CallStatus &) {
-        if (self && ok)
+    _controller->saveSpecValue(specIndex, text, valueIndex, [self](WriteEnding ending) {
+        if (self && carriedOut(ending))
             self->_rebuildCards();
     });
 }
@@ -269,8 +269,8 @@ void ComboMulSpecView::editSpecValue(int specIndex, int valueIndex, const QStrin
 void ComboMulSpecView::removeSpecValue(int specIndex, int valueIndex)
 {
     QPointer<ComboMulSpecView> self = this;
-    _controller->removeSpecValue(specIndex, valueIndex, [self](bool ok, const CallStatus &) {
-        if (self && ok)
+    _controller->removeSpecValue(specIndex, valueIndex, [self](WriteEnding ending) {
+        if (self && carriedOut(ending))
             QMetaObject::invokeMethod(self, &ComboMulSpecView::_rebuildCards, Qt::QueuedConnection);
     });
 }

@@ -105,14 +105,7 @@ ShowcasePane::ShowcasePane(ShowcaseListController::Kind kind, const QString &nam
     button(QStringLiteral("刷新"), QStringLiteral("\u21BB"), named("Refresh"), [this] { refresh(); });
     const bool combo = kind == ShowcaseListController::Kind::combo;
     button(noun + QStringLiteral("分类"), QStringLiteral("\u2630"), named("Categories"), [this, combo] {
-        // Tag writes send no event: the chips are read again once the
-        // dialog has closed.
-        QPointer<ShowcaseListController> list = _controller;
-        const auto closed = [list] {
-            if (list)
-                list->refreshTags();
-        };
-        combo ? ShowcaseCategoryDialog::openCombo(this, closed) : ShowcaseCategoryDialog::openPortfolio(this, closed);
+        combo ? ShowcaseCategoryDialog::openCombo(this) : ShowcaseCategoryDialog::openPortfolio(this);
     });
     button(noun + QStringLiteral("预设"), QStringLiteral("\u2699"), named("Presets"), [this, combo] {
         combo ? ShowcaseSettingDialog::openCombo(this) : ShowcaseSettingDialog::openPortfolio(this);
@@ -297,8 +290,8 @@ void ComboPane::_askAndCreate()
         }
         // The dialog stays with the name until the package is made (or
         // found made after an unknown outcome).
-        self->_combos->createCombo(title, [self, settled](std::optional<ComboSimple> simple, const CallStatus &) {
-            settled(simple.has_value());
+        self->_combos->createCombo(title, [self, settled](WriteEnding ending, std::optional<ComboSimple> simple) {
+            settled(carriedOut(ending));
             if (!self || !simple)
                 return;
             ComboService().getInfo(simple->id, self, [](std::optional<Combo> combo, const CallStatus &) {

@@ -1,9 +1,12 @@
 #include "page/combo/combo_spec_dialogs.h"
 
+#include "platform/event_bus.h"
+
 #include "page/combo/combo_dialogs.h"
 #include "controller/combo/combo_detail_controller.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
+#include "widget/done_bar.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/more_button.h"
 #include "widget/read_failed_view.h"
@@ -245,16 +248,12 @@ DialogHandle ComboSpecDialogs::openSpecName(QWidget *context, const QString &ini
 
 namespace {
 
-// After a write of a studio's option group: the grid is read again and the
-// bar tells `done`.
-Done<bool> comboSpecWritten(const std::shared_ptr<std::function<void()>> &reload, const QString &done)
+// After a write of a studio's option group: the bar tells `done` when it
+// was done (the grid is read again on "comboSpecChanged", whatever the
+// ending).
+ComboDetailController::Ended comboSpecWritten(const QString &done)
 {
-    return [reload, done](bool ok, const CallStatus &) {
-        if (!ok)
-            return;
-        (*reload)();
-        ViewUtil::showGlobalInfoBar(done, {}, InfoBarSeverity::success);
-    };
+    return [done](WriteEnding ending) { DoneBar::tell(ending, done); };
 }
 
 // The menu of a studio's option group card: "编辑" and "删除" (refused for
@@ -276,7 +275,7 @@ std::function<void(const QPoint &)> comboSpecCardMenu(QPointer<QWidget> guard, Q
             }
             ComboSpecDialogs::openSpecName(guard, spec.title, [owner, spec, reload](const QString &name) {
                 if (owner)
-                    owner->saveStudioSpec(name, spec.id, comboSpecWritten(reload, QStringLiteral("已保存")));
+                    owner->saveStudioSpec(name, spec.id, comboSpecWritten(QStringLiteral("已保存")));
             });
         });
         items << MenuFlyoutItem::entry(QStringLiteral("删除"), [owner, spec, reload] {
@@ -286,7 +285,7 @@ std::function<void(const QPoint &)> comboSpecCardMenu(QPointer<QWidget> guard, Q
                 ViewUtil::showGlobalInfoBar({}, QStringLiteral("系统自带规格项，不允许删除"), InfoBarSeverity::warning);
                 return;
             }
-            owner->removeStudioSpec(spec.id, comboSpecWritten(reload, QStringLiteral("已删除")));
+            owner->removeStudioSpec(spec.id, comboSpecWritten(QStringLiteral("已删除")));
         });
         FlyoutOptions options;
         options.at = guard->window()->mapFromGlobal(at);
@@ -311,7 +310,7 @@ QPushButton *comboSpecCustomButton(QPointer<QWidget> guard, QPointer<ComboDetail
             return;
         ComboSpecDialogs::openSpecName(guard, {}, [owner, reload](const QString &name) {
             if (owner)
-                owner->saveStudioSpec(name, std::nullopt, comboSpecWritten(reload, QStringLiteral("已保存")));
+                owner->saveStudioSpec(name, std::nullopt, comboSpecWritten(QStringLiteral("已保存")));
         });
     });
     return custom;
@@ -389,6 +388,10 @@ DialogHandle ComboSpecDialogs::openSelector(QWidget *context, ComboDetailControl
         });
     };
     (*reload)();
+    bus().on(Events::comboSpecChanged, [weak = std::weak_ptr<std::function<void()>>(reload)](const QVariant &) {
+        if (const auto again = weak.lock())
+            (*again)();
+    }, body);
     QObject::connect(body, &QObject::destroyed, [hold = reload]() mutable { hold.reset(); });
     return specDialogShow(context, body, 600, [done](const QVariant &r) {
         if (r.canConvert<ComboSpec>())

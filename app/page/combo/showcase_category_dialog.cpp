@@ -142,8 +142,9 @@ public:
 
     void confirm()
     {
-        // One action at a time: a second press would send it twice.
-        if (_busy)
+        // The cover is put once: a press while it goes sends nothing. A second
+        // press of the write itself joins the one on its way (the runner).
+        if (_uploading)
             return;
         if (_typed.trimmed().isEmpty()) {
             ViewUtil::showInfoBar(this, {}, QStringLiteral("请填写分类名称"));
@@ -158,14 +159,14 @@ public:
             _send({title, _storedCover});
             return;
         }
-        _busy = true;
+        _uploading = true;
         QPointer<CatEditBody> self = this;
         const QByteArray bytes = _bytes;
         _controller->uploadCover(_bytes, [self, title, bytes](std::optional<QString> key) {
             // A failed put leaves the dialog open with its input.
             if (!self)
                 return;
-            self->_busy = false;
+            self->_uploading = false;
             if (!key)
                 return;
             // Kept for a second try after a refusal: the same picture is not put again.
@@ -198,28 +199,25 @@ protected:
     }
 
 private:
-    // The dialog closes once the write is done; a refusal or a failure
-    // leaves the name and the cover as they are.
+    // The dialog closes once the backend holds the write (done, or found
+    // after a lost answer); otherwise the name and the cover stay as they
+    // are, and a second press of an unsettled create looks first.
     void _send(ShowcaseCategoryDialog::CatEdit edit)
     {
         if (!_submit) {
             catClose(this, QVariant());
             return;
         }
-        _busy = true;
         QPointer<CatEditBody> self = this;
         _submit(std::move(edit), [self](bool close) {
-            if (!self)
-                return;
-            self->_busy = false;
-            if (close)
+            if (self && close)
                 catClose(self, QVariant());
         });
     }
 
     QPointer<ShowcaseCategoryController> _controller;
     Submit _submit;
-    bool _busy = false;
+    bool _uploading = false;
     std::optional<QString> _storedCover;
     QByteArray _storedBytes;
     QString _address;
@@ -552,7 +550,7 @@ void ShowcaseCategoryDialog::editCat(std::optional<int> row)
                         settled(false);
                         return;
                     }
-                    const auto written = [settled](bool ok) { settled(ok); };
+                    const auto written = [settled](WriteEnding ending) { settled(carriedOut(ending)); };
                     if (category)
                         controller->updateCat(category->id, edit.title, edit.cover, written);
                     else

@@ -194,8 +194,8 @@ void ShowcaseEditorPage::requestClose()
         if (!self)
             return;
         // The same checks as "保存" before anything is sent.
-        self->_editor->save([self](bool ok, const CallStatus &) {
-            if (self && ok)
+        self->_editor->save([self](WriteEnding ending) {
+            if (self && carriedOut(ending))
                 self->_closePage();
         });
     };
@@ -228,8 +228,8 @@ void ShowcaseEditorPage::requestShare()
     options.callback = [self, openCode] {
         if (!self)
             return;
-        self->_editor->save([self, openCode](bool ok, const CallStatus &) {
-            if (self && ok)
+        self->_editor->save([self, openCode](WriteEnding ending) {
+            if (self && carriedOut(ending))
                 openCode();
         });
     };
@@ -376,8 +376,7 @@ void ShowcasePhoneView::_addPhotoHead(QVBoxLayout *column, const QString &name, 
             ShowcaseEditorController *c = self ? self->editor() : nullptr;
             if (!c)
                 return;
-            const DialogHandle loading = ViewUtil::showLoading();
-            c->reorderByName([loading] { ViewUtil::hideLoading(loading); });
+            c->reorderByName();
         };
         ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定按文件名排序"), std::move(options));
     });

@@ -8,6 +8,7 @@
 #include "widget/photo_viewer_strip.h"
 #include "widget/photo_viewer_zoom_view.h"
 #include "widget/read_failed_view.h"
+#include "widget/done_bar.h"
 #include "page/project/project_cover_cache.h"
 #include "platform/registry.h"
 #include "service/photo_combo_service.h"
@@ -412,28 +413,10 @@ void ShowcaseGalleryPage::deletePhoto()
             return;
         const bool portfolio = self->_args.portfolio;
         const qint64 owner = self->_args.ownerId;
-        const auto removed = [self, id, portfolio, owner](bool ok, const CallStatus &status) {
-            // Refused: nothing changed. Of unknown outcome: the editor and
-            // the lists read the photos again, as after a removal.
-            if (!ok && !status.needsReread())
-                return;
-            const QString tag = Registry::tagFor(QString::number(owner));
-            if (portfolio) {
-                if (auto *editor = Registry::shared().find<PortfolioDetailController>(tag))
-                    editor->photosRemovedElsewhere();
-                bus().emitEvent(Events::portfolioUpdated, owner);
-            } else {
-                if (auto *editor = Registry::shared().find<ComboDetailController>(tag)) {
-                    editor->selectRange(0, -1);
-                    editor->loadPhotos();
-                    editor->loadCombo();
-                }
-                bus().emitEvent(Events::comboUpdated, owner);
-            }
-            if (!ok)
-                return;
-            ViewUtil::showGlobalInfoBar({}, QStringLiteral("已删除"), InfoBarSeverity::success);
-            if (self)
+        // The owner's editor and its card read again on the events the
+        // removal touches; the viewer moves on once the photo is gone.
+        const auto removed = [self, id](WriteEnding ending) {
+            if (DoneBar::tell(ending, {}, QStringLiteral("已删除")) && self)
                 self->removeFromList(id);
         };
         ShowcaseEditorController::removeOnePhoto(portfolio, owner, id, self, removed);

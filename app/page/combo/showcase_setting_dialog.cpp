@@ -13,6 +13,7 @@
 #include "widget/toggle_switch.h"
 #include "platform/overlay_host.h"
 #include "widget/common_dialog.h"
+#include "widget/done_bar.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -268,15 +269,14 @@ void ShowcaseSettingDialog::choosePayment(int needPay)
 
 void ShowcaseSettingDialog::save()
 {
+    // The save waits behind the shared wait; the dialog closes once the
+    // backend holds the preset and stays as typed otherwise.
     QPointer<ShowcaseSettingDialog> self = this;
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    _controller->save([self, loading](bool ok) {
+    _controller->save([self](WriteEnding ending) {
         if (!self)
             return;
-        ViewUtil::hideLoadingDialog(loading);
-        if (!ok)
+        if (!DoneBar::tell(ending, {}, QStringLiteral("已保存")))
             return;
-        ViewUtil::showGlobalInfoBar({}, QStringLiteral("已保存"), InfoBarSeverity::success);
         if (OverlayHost *host = OverlayHost::of(self))
             host->closeDialog(self->parentWidget() ? self->parentWidget() : self.data(), QVariant());
     });

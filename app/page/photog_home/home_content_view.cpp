@@ -2,7 +2,6 @@
 
 #include "controller/photog_home/home_content_writes.h"
 
-#include "service/write_outcome.h"
 #include "widget/read_failed_view.h"
 
 #include "controller/photog_home/showcase_rules.h"
@@ -23,6 +22,7 @@
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
+#include "widget/done_bar.h"
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/progress_ring.h"
@@ -100,8 +100,10 @@ HomePageContentView::HomePageContentView(QWidget *parent) : QWidget(parent)
     _homeFailed->setObjectName(QStringLiteral("contentHomeFailed"));
     _stack->addWidget(_homeFailed);
 
-    _combosListener = bus().on(Events::hotCombosUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
-    _worksListener = bus().on(Events::representativeWorkUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
+    // Every write of the home content touches one of these, also one whose
+    // answer was lost: the page then shows what the backend holds.
+    _homeListener = bus().on(Events::photogHomeUpdated, [this](const QVariant &) { loadPhotogHome(); }, this);
+    _swipersListener = bus().on(Events::homeSwipersChanged, [this](const QVariant &) { loadSwiperList(); }, this);
     loadPhotogHome();
     loadSwiperList();
     _refresh();
@@ -202,8 +204,8 @@ void HomePageContentView::_addShowcaseSection(QVBoxLayout *column, bool combos)
 
 HomePageContentView::~HomePageContentView()
 {
-    bus().off(_combosListener);
-    bus().off(_worksListener);
+    bus().off(_homeListener);
+    bus().off(_swipersListener);
 }
 
 void HomePageContentView::loadPhotogHome(std::function<void()> done)
@@ -231,10 +233,15 @@ void HomePageContentView::loadPhotogHome(std::function<void()> done)
 
 void HomePageContentView::_applyHome()
 {
-    _combos = {ComboSimple{}};
-    _combos.append(_home->combos);
-    _portfolios = {SimplePortfolio{}};
-    _portfolios.append(_home->portfolios);
+    // A list being edited keeps its edits over a read.
+    if (!_comboEdit) {
+        _combos = {ComboSimple{}};
+        _combos.append(_home->combos);
+    }
+    if (!_worksEdit) {
+        _portfolios = {SimplePortfolio{}};
+        _portfolios.append(_home->portfolios);
+    }
     _refresh();
 }
 
@@ -261,47 +268,36 @@ void HomePageContentView::loadSwiperList(std::function<void()> done)
 
 void HomePageContentView::saveReservable(bool on, std::function<void(bool)> done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
+    // The switch shows its new place at once and stays greyed until the
+    // write has ended; the settings are read again after it.
     Json form = Json::object();
     form["reservable"] = on ? 1 : 0;
+    _reservable->setOn(on);
     _reservable->setEnabled(false);
-    HomeContentWrites::saveHome(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &status) {
-        if (!saved) {
-            const auto settle = [this, loading] {
-                ViewUtil::hideLoading(loading);
-                _reservable->setEnabled(true);
-                _refresh();
-            };
-            // Perhaps stored: the switch shows what the record read again
-            // holds, and stays disabled until it has come.
-            if (!WriteOutcome::reread(status, this, [this, settle] { loadPhotogHome(settle); }))
-                settle();
+    HomeContentWrites::saveHome(form, this, [this, on, done](const Written<PhotogHome> &written) {
+        _reservable->setEnabled(true);
+        switch (written.ending) {
+        case WriteEnding::Done:
+            if (_home)
+                _home->reservable = written.value->reservable;
+            break;
+        case WriteEnding::Settled:
+            if (_home)
+                _home->reservable = on ? 1 : 0;
+            break;
+        // Not carried out: it goes back to what the record held.
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            break;
+        // It stays as shown until the read after it tells.
+        case WriteEnding::StillUnknown:
             if (done)
                 done(false);
             return;
         }
-        _reservable->setEnabled(true);
-        // The saved record's switch shows at once; the read after it only
-        // replaces the record when it answers, and leaves the lists alone.
-        const auto keepLists = [this](PhotogHome record) {
-            if (_home) {
-                record.combos = _home->combos;
-                record.portfolios = _home->portfolios;
-            }
-            _home = std::move(record);
-        };
-        keepLists(*saved);
-        const quint64 generation = ++_homeGeneration;
-        PhotogHomeService().getInfo(this, [this, generation, loading, keepLists](std::optional<PhotogHome> home,
-                                                                                   const CallStatus &) {
-            if (generation == _homeGeneration && home)
-                keepLists(*home);
-            ViewUtil::hideLoading(loading);
-            _refresh();
-        });
         _refresh();
         if (done)
-            done(true);
+            done(carriedOut(written.ending));
     });
 }
 
@@ -320,35 +316,25 @@ void HomePageContentView::addSwiper()
 
 void HomePageContentView::saveSwiper(const QVariantMap &map, std::optional<qint64> id, std::function<void(bool)> done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
     const QVariant key = map.value(QStringLiteral("key"));
     const QVariant targetId = map.value(QStringLiteral("targetId"));
+    // The banners are read again after it ("homeSwipersChanged").
     HomeContentWrites::saveSwiper(id, key.isValid() ? std::optional<QString>(key.toString()) : std::nullopt,
-                             targetId.isValid() ? std::optional<qint64>(targetId.toLongLong()) : std::nullopt,
-                             map.value(QStringLiteral("targetType")).toLongLong(), this,
-                             [this, loading, done](std::optional<HomeSwiper> saved, const CallStatus &) {
-                                 loadSwiperList([loading, done, ok = saved.has_value()] {
-                                     ViewUtil::hideLoading(loading);
-                                     if (ok)
-                                         ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {},
-                                                                     InfoBarSeverity::success);
-                                     if (done)
-                                         done(ok);
-                                 });
-                             });
+                                  targetId.isValid() ? std::optional<qint64>(targetId.toLongLong()) : std::nullopt,
+                                  map.value(QStringLiteral("targetType")).toLongLong(), this,
+                                  [done](const Written<HomeSwiper> &written) {
+                                      const bool saved = DoneBar::tell(written.ending, QStringLiteral("已保存"));
+                                      if (done)
+                                          done(saved);
+                                  });
 }
 
 void HomePageContentView::removeSwiper(qint64 id, std::function<void(bool)> done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
-    HomeContentWrites::removeSwiper(id, this, [this, loading, done](bool ok, const CallStatus &) {
-        loadSwiperList([loading, done, ok] {
-            ViewUtil::hideLoading(loading);
-            if (ok)
-                ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
-            if (done)
-                done(ok);
-        });
+    HomeContentWrites::removeSwiper(id, this, [done](const Written<NoData> &written) {
+        const bool removed = DoneBar::tell(written.ending, QStringLiteral("已删除"));
+        if (done)
+            done(removed);
     });
 }
 
@@ -359,21 +345,17 @@ void HomePageContentView::reorderSwiper(int from, int to, std::function<void(boo
             done(false);
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
     const quint64 generation = _swiperGeneration;
     HomeContentWrites::reorderSwiper(_swipers[from].id, _swipers[to].id, this,
-                                [this, loading, done, from, to, generation](bool ok, const CallStatus &status) {
-                                    ViewUtil::hideLoading(loading);
-                                    // Perhaps moved: the order the backend holds is read again.
-                                    if (!ok)
-                                        WriteOutcome::reread(status, this, [this] { loadSwiperList(); });
-                                    if (ok && generation == _swiperGeneration) {
-                                        _swipers.move(from, to);
-                                        _refreshSwipers();
-                                    }
-                                    if (done)
-                                        done(ok);
-                                });
+                                     [this, done, from, to, generation](const Written<NoData> &written) {
+                                         // The tiles move at once; the read the move touches follows.
+                                         if (written.ending == WriteEnding::Done && generation == _swiperGeneration) {
+                                             _swipers.move(from, to);
+                                             _refreshSwipers();
+                                         }
+                                         if (done)
+                                             done(carriedOut(written.ending));
+                                     });
 }
 
 void HomePageContentView::setComboEditing(bool on)
@@ -427,31 +409,29 @@ void HomePageContentView::deletePortfolios(qint64 id)
 void HomePageContentView::_saveFeatured(const char *key, const QString &json, bool combos,
                                         std::function<void(bool)> done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
     Json form = Json::object();
     form[key] = json.toStdString();
-    HomeContentWrites::saveHome(form, this, [this, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
-        if (!saved) {
-            ViewUtil::hideLoading(loading);
+    HomeContentWrites::saveHome(form, this, [this, combos, done](const Written<PhotogHome> &written) {
+        if (!carriedOut(written.ending)) {
+            // The edits stay as they are, to be saved again.
             if (done)
                 done(false);
             return;
         }
-        // The saved record first: a read after it that fails leaves it.
-        _home = saved;
-        ++_homeGeneration;
-        loadPhotogHome([this, loading, combos, done] {
-            if (combos)
-                _comboEdit = false;
-            else
-                _worksEdit = false;
+        if (combos)
+            _comboEdit = false;
+        else
+            _worksEdit = false;
+        // The saved record first; the read the save touches follows it.
+        if (written.ending == WriteEnding::Done) {
+            _home = written.value;
+            ++_homeGeneration;
+        }
+        DoneBar::tell(written.ending, QStringLiteral("已保存"));
+        if (_home)
             _applyHome();
-            ViewUtil::hideLoading(loading);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-            if (done)
-                done(true);
-        });
-        _applyHome();
+        if (done)
+            done(true);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include "platform/event_bus.h"
 #include "model/combo_simple.h"
@@ -96,8 +97,8 @@ private:
     CallStatus _swiperStatus = CallStatus::done();
     ReadFailedView *_homeFailed = nullptr;
     ReadFailedView *_swiperFailed = nullptr;
-    EventBus::ListenerId _combosListener = 0;
-    EventBus::ListenerId _worksListener = 0;
+    EventBus::ListenerId _homeListener = 0;
+    EventBus::ListenerId _swipersListener = 0;
     QStackedLayout *_stack = nullptr;
     ToggleSwitch *_reservable = nullptr;
     QLabel *_reservableText = nullptr;

@@ -5,6 +5,7 @@
 #include "iconfont/icon_font.h"
 #include "controller/photog_home/showcase_rules.h"
 #include "platform/event_bus.h"
+#include "widget/done_bar.h"
 #include "platform/events.h"
 #include "service/combo_category_service.h"
 #include "service/combo_service.h"
@@ -402,21 +403,17 @@ QString FeaturedPickerDialog::chosenJson() const
 
 void FeaturedPickerDialog::save(std::function<void(bool)> done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
+    // The home content reads the settings again after it
+    // ("photogHomeUpdated"); the dialog closes once the backend holds them.
     Json form = Json::object();
     form[_combos ? "combos" : "portfolios"] = chosenJson().toStdString();
     QPointer<FeaturedPickerDialog> self(this);
-    const bool combos = _combos;
-    HomeContentWrites::saveHome(form, this, [self, loading, combos, done](std::optional<PhotogHome> saved, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        bus().emitEvent(combos ? Events::hotCombosUpdated : Events::representativeWorkUpdated);
-        if (saved) {
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-            if (self)
-                emit self->finished();
-        }
+    HomeContentWrites::saveHome(form, this, [self, done](const Written<PhotogHome> &written) {
+        const bool saved = DoneBar::tell(written.ending, QStringLiteral("已保存"));
+        if (self && saved)
+            emit self->finished();
         if (done)
-            done(saved.has_value());
+            done(saved);
     });
 }
 

@@ -12,6 +12,7 @@
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/clear_layout.h"
 #include "widget/common_dialog.h"
+#include "widget/done_bar.h"
 #include "widget/crop/crop_image_dialog.h"
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
@@ -364,14 +365,12 @@ void InfoEditorView::save(std::function<void(bool)> done)
             done(false);
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
-    QPointer<InfoEditorView> self(this);
-    controller()->save([self, loading, done](bool ok) {
-        ViewUtil::hideLoading(loading);
-        if (ok)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+    // The save waits behind the shared wait; the runner tells every ending
+    // but a plain success.
+    controller()->save([done](WriteEnding ending) {
+        const bool saved = DoneBar::tell(ending, QStringLiteral("已保存"));
         if (done)
-            done(ok);
+            done(saved);
     });
 }
 
@@ -526,7 +525,9 @@ void InfoEditorView::_refreshMembers()
         MemberEditDialog::open(this, std::nullopt,
                                [guard](const QMap<QString, QString> &map, std::function<void(bool)> finished) {
                                    if (guard)
-                                       guard->saveMember(map, std::nullopt, std::move(finished));
+                                       guard->saveMember(map, std::nullopt, [finished](WriteEnding ending) {
+                                           finished(carriedOut(ending));
+                                       });
                                });
     });
     for (int i = 1; i < c->members().size(); ++i) {
@@ -542,7 +543,9 @@ void InfoEditorView::_refreshMembers()
                                    [guard, id = member.id](const QMap<QString, QString> &map,
                                                            std::function<void(bool)> finished) {
                                        if (guard)
-                                           guard->saveMember(map, id, std::move(finished));
+                                           guard->saveMember(map, id, [finished](WriteEnding ending) {
+                                               finished(carriedOut(ending));
+                                           });
                                    });
         };
         options.removed = [this, id = member.id] {

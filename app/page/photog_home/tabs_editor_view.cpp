@@ -6,6 +6,7 @@
 #include "page/photog_home/temp_selector_views.h"
 #include "service/photog_home_service.h"
 #include "widget/dropped_chars.h"
+#include "widget/done_bar.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -317,25 +318,19 @@ void TabsEditorView::savePhotogHome(std::function<void(bool)> done)
             done(false);
         return;
     }
-    const DialogHandle loading = ViewUtil::showLoading();
     Json form = Json::object();
     form["tabs"] = _model->json().toStdString();
-    HomeContentWrites::saveHome(form, this, [this, loading, done](std::optional<PhotogHome> saved, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        if (saved) {
-            // The answer is the record as saved; a read after it only
-            // replaces it when it succeeds.
-            _home = saved;
-            _model->markPublished();
-            const quint64 generation = ++_generation;
-            PhotogHomeService().getInfo(this, [this, generation](std::optional<PhotogHome> home, const CallStatus &) {
-                if (generation == _generation && home)
-                    _home = std::move(home);
-            });
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已发布"), {}, InfoBarSeverity::success);
+    HomeContentWrites::saveHome(form, this, [this, done](const Written<PhotogHome> &written) {
+        // The answer is the record as saved.
+        if (written.ending == WriteEnding::Done) {
+            _home = written.value;
+            ++_generation;
         }
+        const bool published = DoneBar::tell(written.ending, QStringLiteral("已发布"));
+        if (published)
+            _model->markPublished();
         if (done)
-            done(saved.has_value());
+            done(published);
     });
 }
 

@@ -10,6 +10,7 @@
 #include "controller/photog_home/showcase_rules.h"
 #include "page/combo/combo_share_dialogs.h"
 #include "page/combo/kept_widgets.h"
+#include "platform/event_bus.h"
 #include "service/combo_service.h"
 #include "service/home_case_service.h"
 #include "service/home_template_service.h"
@@ -19,6 +20,7 @@
 #include "utils/common_util.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/common_dialog.h"
+#include "widget/done_bar.h"
 #include "widget/flow_layout.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"
@@ -62,14 +64,18 @@ QWidget *tempRingPage()
 // (page 0): `apply` takes the record; a failed read shows the error bar and
 // puts the tab's failed state in place of the ring. A newer read drops the
 // answer of an older one.
+//
+// `again`: the record read again after a write, with the tab on show: no
+// ring, and a failed read leaves the tab as it was.
 void tempLoadHome(QObject *context, quint64 &generation, QStackedLayout *stack, ReadFailedView *failed,
-                  std::function<void(PhotogHome)> apply)
+                  std::function<void(PhotogHome)> apply, bool again = false)
 {
-    stack->setCurrentIndex(0);
+    if (!again)
+        stack->setCurrentIndex(0);
     const quint64 asked = ++generation;
-    PhotogHomeService().getInfo(context, [&generation, asked, stack, failed, apply = std::move(apply)](
+    PhotogHomeService().getInfo(context, [&generation, asked, stack, failed, again, apply = std::move(apply)](
                                              std::optional<PhotogHome> home, const CallStatus &status) {
-        if (asked != generation)
+        if (asked != generation || (again && !home))
             return;
         if (!home) {
             ReadFailedView::showErrorBar(status);
@@ -81,16 +87,15 @@ void tempLoadHome(QObject *context, quint64 &generation, QStackedLayout *stack, 
     });
 }
 
-// The saved home record, with a read after it that replaces it only when
-// it answers a record.
-void tempSaveHome(QWidget *view, const Json &form, std::function<void(std::optional<PhotogHome>)> saved)
+// A choice saved: `saved` gets the ending with the record the answer
+// carried (Done only). The tab reads the record again after every save
+// ("photogHomeUpdated").
+void tempSaveHome(QWidget *view, const Json &form,
+                  std::function<void(WriteEnding, std::optional<PhotogHome>)> saved)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
-    HomeContentWrites::saveHome(form, view, [loading, saved](std::optional<PhotogHome> home, const CallStatus &) {
-        ViewUtil::hideLoading(loading);
-        if (home)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
-        saved(std::move(home));
+    HomeContentWrites::saveHome(form, view, [saved](const Written<PhotogHome> &written) {
+        DoneBar::tell(written.ending, QStringLiteral("已保存"));
+        saved(written.ending, written.value);
     });
 }
 
@@ -347,6 +352,8 @@ TempSelectorView::TempSelectorView(QWidget *parent) : QWidget(parent)
         _code = showcaseCodePicture(code);
         _rebuildCards();
     });
+    // Every save of the settings touches it, also one whose answer was lost.
+    bus().on(Events::photogHomeUpdated, [this](const QVariant &) { _loadHome(true); }, this);
     _loadHome();
     _refresh();
 }
@@ -373,13 +380,16 @@ void TempSelectorView::_loadCategories()
     });
 }
 
-void TempSelectorView::_loadHome()
+void TempSelectorView::_loadHome(bool again)
 {
-    tempLoadHome(this, _homeGeneration, _stack, _failed, [this](PhotogHome home) {
-        _home = std::move(home);
-        _current = _home->template_;
-        _refresh();
-    });
+    tempLoadHome(
+        this, _homeGeneration, _stack, _failed,
+        [this](PhotogHome home) {
+            _home = std::move(home);
+            _current = _home->template_;
+            _refresh();
+        },
+        again);
 }
 
 TempSelectorView::~TempSelectorView() = default;
@@ -417,19 +427,16 @@ void TempSelectorView::choose(const HomeTemplate &item, std::function<void(bool)
     Json form = Json::object();
     form["template"] = item.orderIndex;
     QPointer<TempSelectorView> self(this);
-    tempSaveHome(this, form, [self, index = item.orderIndex, done](std::optional<PhotogHome> saved) {
-        if (self && saved) {
-            self->_home = saved;
+    tempSaveHome(this, form, [self, index = item.orderIndex, done](WriteEnding ending,
+                                                                    std::optional<PhotogHome> saved) {
+        if (self && carriedOut(ending)) {
+            if (saved)
+                self->_home = saved;
             self->_current = index;
-            const quint64 generation = ++self->_homeGeneration;
-            PhotogHomeService().getInfo(self, [self, generation](std::optional<PhotogHome> home, const CallStatus &) {
-                if (self && generation == self->_homeGeneration && home)
-                    self->_home = std::move(home);
-            });
             self->_rebuildCards();
         }
         if (done)
-            done(saved.has_value());
+            done(carriedOut(ending));
     });
 }
 
@@ -509,6 +516,7 @@ TempPortSelectorView::TempPortSelectorView(QWidget *parent) : QWidget(parent)
             _rebuild();
         });
     });
+    bus().on(Events::photogHomeUpdated, [this](const QVariant &) { _loadHome(true); }, this);
     _loadHome();
     _rebuild();
 }
@@ -518,14 +526,17 @@ bool TempPortSelectorView::showsFailed() const
     return _stack->currentWidget() == _failed;
 }
 
-void TempPortSelectorView::_loadHome()
+void TempPortSelectorView::_loadHome(bool again)
 {
-    tempLoadHome(this, _homeGeneration, _stack, _failed, [this](PhotogHome home) {
-        _home = std::move(home);
-        _combo = int(_home->templateCombo) - 1;
-        _portfolio = int(_home->templatePortfolio) - 1;
-        _rebuild();
-    });
+    tempLoadHome(
+        this, _homeGeneration, _stack, _failed,
+        [this](PhotogHome home) {
+            _home = std::move(home);
+            _combo = int(_home->templateCombo) - 1;
+            _portfolio = int(_home->templatePortfolio) - 1;
+            _rebuild();
+        },
+        again);
 }
 
 TempPortSelectorView::~TempPortSelectorView() = default;
@@ -535,19 +546,15 @@ void TempPortSelectorView::choose(bool combo, int position, std::function<void(b
     Json form = Json::object();
     form[combo ? "templateCombo" : "templatePortfolio"] = position + 1;
     QPointer<TempPortSelectorView> self(this);
-    tempSaveHome(this, form, [self, combo, position, done](std::optional<PhotogHome> saved) {
-        if (self && saved) {
-            self->_home = saved;
+    tempSaveHome(this, form, [self, combo, position, done](WriteEnding ending, std::optional<PhotogHome> saved) {
+        if (self && carriedOut(ending)) {
+            if (saved)
+                self->_home = saved;
             (combo ? self->_combo : self->_portfolio) = position;
-            const quint64 generation = ++self->_homeGeneration;
-            PhotogHomeService().getInfo(self, [self, generation](std::optional<PhotogHome> home, const CallStatus &) {
-                if (self && generation == self->_homeGeneration && home)
-                    self->_home = std::move(home);
-            });
             self->_rebuild();
         }
         if (done)
-            done(saved.has_value());
+            done(carriedOut(ending));
     });
 }
 

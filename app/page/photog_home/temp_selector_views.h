@@ -120,7 +120,8 @@ private:
     void _refresh();
     // Reads the home record; the ring gives way to the cards, or to the
     // failed state when the read fails.
-    void _loadHome();
+    // `again`: after a save, with the tab on show (no ring).
+    void _loadHome(bool again = false);
     void _loadCategories();
 
     std::optional<PhotogHome> _home;
@@ -163,7 +164,8 @@ public:
 
 private:
     void _rebuild();
-    void _loadHome();
+    // `again`: after a save, with the tab on show (no ring).
+    void _loadHome(bool again = false);
 
     std::optional<PhotogHome> _home;
     int _combo = 0;

@@ -9,9 +9,7 @@ namespace vantrel {
 PortfolioPane::PortfolioPane(QWidget *parent)
     : ShowcasePane(ShowcaseListController::Kind::portfolio, QStringLiteral("portfolio"), parent)
 {
-    _portfolios = Registry::shared().findOrLease<PortfolioController>(_lease, QString(), this);
-    // A list kept from an earlier pane reports to this one.
-    _portfolios->setContext(this);
+    _portfolios = Registry::shared().findOrLease<PortfolioController>(_lease, QString());
     _start(_portfolios);
 }
 
@@ -28,8 +26,8 @@ void PortfolioPane::_askAndCreate()
                 return;
             }
             self->_portfolios->createPortfolio(title, desc,
-                                               [self, settled](std::optional<Portfolio> created, const CallStatus &) {
-                                                   settled(created.has_value());
+                                               [self, settled](WriteEnding ending, std::optional<Portfolio> created) {
+                                                   settled(carriedOut(ending));
                                                    if (self && created)
                                                        PortfolioPage::open(*created);
                                                });
