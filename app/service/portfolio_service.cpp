@@ -79,7 +79,11 @@ const Write &kPortfolioCover = declareWrite(
         .checkedBy([](const Json &sent, QObject *context, std::function<void(Write::Looked)> answer) {
             const QString cover = JsonReader(sent).textOr("cover", QString());
             portfolioLookAt(JsonReader(sent).integerOr("pid", 0), context,
-                            [cover](const Portfolio &p) { return p.cover.split(QLatin1Char(',')).first() == cover; },
+                            [cover](const Portfolio &p) {
+                                // The record holds the picture's address, the request its key or address.
+                                const QString first = p.cover.split(QLatin1Char(',')).first();
+                                return !cover.isEmpty() && !first.isEmpty() && (first == cover || first.endsWith(cover) || cover.endsWith(first));
+                            },
                             std::move(answer));
         }));
 
