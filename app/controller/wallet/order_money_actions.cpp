@@ -8,6 +8,7 @@
 #include "service/project_order_service.h"
 #include "service/reservation_service.h"
 #include "service/write_outcome.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 #include <QCoreApplication>
@@ -100,17 +101,8 @@ OrderMoneyActions::Finish OrderMoneyActions::_finisher(const QString &key, QObje
     QPointer<QObject> target(context);
     return [this, key, target, done = std::move(done), successTitle = std::move(successTitle),
             successText = std::move(successText)](WriteEnding ending) {
-        switch (ending) {
-        case WriteEnding::Done:
-            ViewUtil::showGlobalInfoBar(successTitle, successText, InfoBarSeverity::success);
-            break;
-        case WriteEnding::Settled:
-        case WriteEnding::Refused:
-        case WriteEnding::NotArrived:
-        case WriteEnding::StillUnknown:
-            // Told by the runner; the caller reloads what it shows.
-            break;
-        }
+        // Every ending but Done was told by the runner; the caller reloads what it shows.
+        DoneBar::tell(ending, successTitle, successText);
         _busy.remove(key);
         emit busyChanged(key);
         if (target && done)

@@ -4,6 +4,7 @@
 #include "page/role/team_widgets.h"
 #include "service/permission_service.h"
 #include "service/role_service.h"
+#include "widget/done_bar.h"
 #include "widget/dropped_chars.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
@@ -325,7 +326,7 @@ void EditRoleDialog::askDelete()
         // The runner tells a refusal ("删除失败：") or an unknown outcome, and
         // the roles pane reloads on "roleDeleted" whatever the ending.
         controller->deleteRole(role.id, controller, [](const Written<NoData> &written) {
-            TeamWidgets::tellDone(written.ending, QStringLiteral("已删除"));
+            DoneBar::tell(written.ending, QStringLiteral("已删除"));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该角色吗？"), options);

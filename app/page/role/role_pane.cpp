@@ -6,6 +6,7 @@
 #include "page/role/staff_dialogs.h"
 #include "page/role/staff_list_dialog.h"
 #include "page/role/team_widgets.h"
+#include "widget/done_bar.h"
 #include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/flow_layout.h"
@@ -269,7 +270,7 @@ void RolePane::editRole(const std::optional<Role> &role)
         // The runner has told every ending but Done; the list reloads on the
         // event the write announces.
         const auto saved = [edited = role.has_value(), finished](const Written<Role> &written) {
-            TeamWidgets::tellDone(written.ending, edited ? QStringLiteral("已保存") : QStringLiteral("新建成功"));
+            DoneBar::tell(written.ending, edited ? QStringLiteral("已保存") : QStringLiteral("新建成功"));
             finished(written.ending);
         };
         if (role)

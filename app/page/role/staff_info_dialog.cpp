@@ -15,6 +15,7 @@
 #include "service/staff_service.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
+#include "widget/done_bar.h"
 #include "widget/avatar/staff_avatar.h"
 #include "widget/cached_image/custom_cached_network_image.h"
 #include "widget/common_dialog.h"
@@ -205,7 +206,7 @@ void StaffInfoDialog::uploadAvatar(const QString &path, const Staff &staff)
         // the avatar of the account read again.
         ViewUtil::hideLoadingDialog(loading);
         StaffWrites::updateOwnAvatar(*stored, [](const Written<NoData> &written) {
-            TeamWidgets::tellDone(written.ending, QStringLiteral("修改成功"));
+            DoneBar::tell(written.ending, QStringLiteral("修改成功"));
         });
     });
 }

@@ -7,6 +7,7 @@
 #include "service/staff_service.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
+#include "widget/done_bar.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/read_failed_view.h"
@@ -312,7 +313,7 @@ void StaffListDialog::deleteMember(int row)
         StaffWrites::remove(member.id, [self](const Written<NoData> &written) {
             if (self)
                 self->loadStaffList();
-            TeamWidgets::tellDone(written.ending, QStringLiteral("已删除"));
+            DoneBar::tell(written.ending, QStringLiteral("已删除"));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该成员账号吗？"), options);

@@ -75,18 +75,4 @@ QString TeamWidgets::noManageStaffText()
     return QStringLiteral("无「管理成员」权限");
 }
 
-void TeamWidgets::tellDone(WriteEnding ending, const QString &success)
-{
-    switch (ending) {
-    case WriteEnding::Done:
-        ViewUtil::showGlobalInfoBar(success, {}, InfoBarSeverity::success);
-        return;
-    case WriteEnding::Settled:
-    case WriteEnding::Refused:
-    case WriteEnding::NotArrived:
-    case WriteEnding::StillUnknown:
-        return;
-    }
-}
-
 } // namespace vantrel

@@ -28,9 +28,6 @@ public:
     // otherwise reads "无「管理成员」权限".
     static bool mayManageStaff();
     static QString noManageStaffText();
-    // The success bar of a team write the backend answered done; the runner
-    // has told every other ending already.
-    static void tellDone(WriteEnding ending, const QString &success);
 };
 
 } // namespace vantrel
