@@ -17,6 +17,8 @@ struct Events
     static constexpr EventName projectUnDeleted{"projectUnDeleted"};
     static constexpr EventName projectGroupCreated{"projectGroupCreated"};
     static constexpr EventName refreshProject{"refreshProject"};
+    // The customers picking a project changed (argument: {"value": project id}).
+    static constexpr EventName projectUsersUpdated{"projectUsersUpdated"};
     // The open project page: its settings were saved, its settings tab is
     // asked to move, its thumbnails are resized, the page opened or closed.
     static constexpr EventName projectSettingUpdated{"projectSettingUpdated"};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "service/base_service.h"
-#include "service/call_status.h"
+#include "service/write.h"
 
 #include <QtGlobal>
 
@@ -11,8 +11,9 @@ namespace vantrel {
 class ProjectExtService : public BaseService
 {
 public:
-    // Moves member project oldId to the place of newId in group pgid.
-    void reorder(qint64 pgid, qint64 oldId, qint64 newId, QObject *context, Done<bool> done) const;
+    // Moves member project oldId to the place of newId in group pgid; the
+    // screen shows the new order before the answer.
+    void reorder(qint64 pgid, qint64 oldId, qint64 newId, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

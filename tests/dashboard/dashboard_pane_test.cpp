@@ -2,6 +2,7 @@
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "platform/event_bus.h"
+#include "service/write_runner.h"
 #include "widget/theme.h"
 #include "platform/events.h"
 #include "model/project_group_tag_event_type.h"
@@ -425,7 +426,8 @@ TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
         QStringList events; // after the state change's own "planUpdated"
     };
     const QList<Case> cases = {
-        {"project with tags", 1, QVariantList{7, 8}, {"projectCreated", "planUpdated", "mapUpdated"}},
+        // The card's own news first, then what the create touched.
+        {"project with tags", 1, QVariantList{7, 8}, {"mapUpdated", "projectCreated", "planUpdated"}},
         {"fast project without tags", 3, QVariant(), {"projectCreated", "planUpdated"}},
         {"group with tags", 2, QVariantList{7}, {"projectGroupCreated", "mapUpdated"}},
         {"group without tags", 2, QVariantList{}, {"projectGroupCreated"}},
@@ -592,7 +594,6 @@ TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
     pane->resize(page->size());
     pane->show();
     settleLoads();
-    const qint64 setting = get("/project/settings", &mainSession()).json()["data"][0]["id"].get<qint64>();
 
     pane->startCreation();
     auto *fast = [&]() -> PressableCard * {
@@ -607,13 +608,14 @@ TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
     ASSERT_TRUE(creationDialogOpen());
     EXPECT_EQ(creationDialog()->type(), 3);
     EXPECT_TRUE(creationDialog()->kindChoices().isEmpty());
-    OverlayHost *host = OverlayHost::of(page.get());
-    host->close(host->topmost(), QVariantMap{{"title", "旅拍小王"}, {"setting", setting}, {"type", 3}, {"tagIds", QVariant()}});
+    creationDialog()->nameBox()->setText(QStringLiteral("旅拍小王"));
+    creationDialog()->confirm();
     ASSERT_TRUE(waitFor([&] { return openedProjects == QStringList{QStringLiteral("旅拍小王")}; }));
+    EXPECT_FALSE(creationDialogOpen()) << "the dialog closes on the new project";
     const auto body = Json::parse(lastRequest("/project/create").body.toStdString());
     EXPECT_EQ(body["type"], 3);
     EXPECT_EQ(body["title"], "旅拍小王");
-    EXPECT_TRUE(body["tagIds"].is_null());
+    EXPECT_TRUE(body["tagIds"].empty());
     Q_UNUSED(controller)
 }
 

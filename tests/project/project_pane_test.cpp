@@ -25,13 +25,16 @@
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "widget/common_dialog.h"
+#include "service/write_runner.h"
 #include "widget/info_bar.h"
+#include "widget/loading_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/project_group_tag_item.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "support/shown_bars.h"
+#include "support/stop_waiting.h"
 
 #include <QApplication>
 #include <QComboBox>

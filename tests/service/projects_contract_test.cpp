@@ -43,6 +43,12 @@ template <class V> auto doneThen(std::function<void()> finished)
     return Done<V>([finished](V, const CallStatus &) { finished(); });
 }
 
+// The same for a declared write: any ending.
+template <class V = NoData> auto writeThen(std::function<void()> finished)
+{
+    return WriteDone<V>([finished](const Written<V> &) { finished(); });
+}
+
 PhotoDraft draft(qint64 pid, qint64 id, qint64 status)
 {
     PhotoDraft d;
@@ -76,34 +82,34 @@ std::vector<Row> rows()
         {"GET", "/project/users", "id=3", [](QObject *c, F f) { ProjectService().getSelectUsers(3, c, doneThen<QList<UserProject>>(f)); }},
         {"GET", "/project/logs", "id=3&offset=0&limit=50", [](QObject *c, F f) { ProjectService().getLogList(3, 0, c, doneThen<QList<ProjectLog>>(f)); }},
         {"POST", "/project/create", R"({"type":1,"title":"新项目","settingId":1,"tagIds":null})",
-         [](QObject *c, F f) { ProjectService().create("新项目", 1, {}, c, doneThen<std::optional<Project>>(f)); }},
+         [](QObject *c, F f) { ProjectService().create("新项目", 1, {}, c, writeThen<Project>(f)); }},
         {"POST", "/project/create", R"({"type":1,"title":"成员","settingId":0,"planId":7,"groupId":1})",
-         [](QObject *c, F f) { ProjectService().create("成员", 0, {.planId = 7, .groupId = 1, .tagIds = {}}, c, doneThen<std::optional<Project>>(f)); }},
-        {"POST", "/project/copy", "pid=2&title=%E5%89%AF%E6%9C%AC", [](QObject *c, F f) { ProjectService().copy(2, "副本", c, doneThen<std::optional<Project>>(f)); }},
-        {"POST", "/project/rename", "id=2&title=A+B", [](QObject *c, F f) { ProjectService().rename(2, "A B", c, doneThen<std::optional<Project>>(f)); }},
+         [](QObject *c, F f) { ProjectService().create("成员", 0, {.planId = 7, .groupId = 1, .tagIds = {}}, c, writeThen<Project>(f)); }},
+        {"POST", "/project/copy", "pid=2&title=%E5%89%AF%E6%9C%AC", [](QObject *c, F f) { ProjectService().copy(2, 1, "副本", c, writeThen<Project>(f)); }},
+        {"POST", "/project/rename", "id=2&title=A+B", [](QObject *c, F f) { ProjectService().rename(2, "A B", c, writeThen<Project>(f)); }},
         {"POST", "/project/setting/save", R"({"id":1,"mode":0,"basicServiceNum":"30","apiVersion":1})",
-         [](QObject *c, F f) { ProjectService().updateSetting(kSetting, c, doneThen<std::optional<Project>>(f)); }},
-        {"POST", "/project/status/submit", "pid=1", [](QObject *c, F f) { ProjectService().submitStatus(1, c, doneThen<bool>(f)); }},
-        {"POST", "/project/status/reset", "pid=3&holdOn=1&lock=0", [](QObject *c, F f) { ProjectService().resetStatus(3, true, false, c, doneThen<bool>(f)); }},
-        {"POST", "/project/status/final/submit", "pid=5", [](QObject *c, F f) { ProjectService().submitFinal(5, c, doneThen<bool>(f)); }},
-        {"POST", "/project/status/final/reset", "pid=6", [](QObject *c, F f) { ProjectService().resetFinal(6, c, doneThen<bool>(f)); }},
-        {"POST", "/project/trailer/add", "id=1", [](QObject *c, F f) { ProjectService().addTrailer(1, c, doneThen<bool>(f)); }},
-        {"POST", "/project/trailer/status/set", "id=1&saveStatus=0", [](QObject *c, F f) { ProjectService().setTrailerStatus(1, 0, c, doneThen<bool>(f)); }},
-        {"POST", "/project/cover/set", "pid=1&cover=http%3A%2F%2Fx%2Fa.jpg", [](QObject *c, F f) { ProjectService().setCover(1, "http://x/a.jpg", c, doneThen<bool>(f)); }},
-        {"POST", "/project/recommend/top", "pid=1&topStatus=1", [](QObject *c, F f) { ProjectService().changeRecommendTop(1, 1, c, doneThen<bool>(f)); }},
-        {"POST", "/project/reorder", "pid=1&orderType=2&force=0", [](QObject *c, F f) { ProjectService().changeOrderType(1, 2, false, c, doneThen<bool>(f)); }},
-        {"POST", "/project/unlock", "id=4", [](QObject *c, F f) { ProjectService().unlock(4, c, doneThen<bool>(f)); }},
-        {"POST", "/project/locked/ignore", "id=4", [](QObject *c, F f) { ProjectService().ignoreLocked(4, c, doneThen<bool>(f)); }},
-        {"POST", "/project/remove", "id=2", [](QObject *c, F f) { ProjectService().removeProject(2, c, doneThen<std::optional<Project>>(f)); }},
-        {"POST", "/project/remove/undo", "id=2", [](QObject *c, F f) { ProjectService().unRemoveProject(2, c, doneThen<std::optional<Project>>(f)); }},
-        {"POST", "/project/remove/forever", "id=9", [](QObject *c, F f) { ProjectService().removeProjectForever(9, c, doneThen<bool>(f)); }},
-        {"POST", "/project/remove/all/forever", "", [](QObject *c, F f) { ProjectService().removeAllProjectForever(c, doneThen<bool>(f)); }},
-        {"POST", "/project/plan/bind", "id=1&planId=5", [](QObject *c, F f) { ProjectService().bindPlan(1, 5, c, doneThen<bool>(f)); }},
-        {"POST", "/project/plan/bind/undo", "id=1&planId=5", [](QObject *c, F f) { ProjectService().unBindPlan(1, 5, c, doneThen<bool>(f)); }},
-        {"POST", "/project/chief/set", "pid=3&uid=30001", [](QObject *c, F f) { ProjectService().setChief(3, 30001, c, doneThen<bool>(f)); }},
-        {"POST", "/project/user/remove", "pid=3&uid=30001", [](QObject *c, F f) { ProjectService().removeUser(3, 30001, c, doneThen<bool>(f)); }},
+         [](QObject *c, F f) { ProjectService().updateSetting(kSetting, c, writeThen<Project>(f)); }},
+        {"POST", "/project/status/submit", "pid=1", [](QObject *c, F f) { ProjectService().submitStatus(1, c, writeThen(f)); }},
+        {"POST", "/project/status/reset", "pid=3&holdOn=1&lock=0", [](QObject *c, F f) { ProjectService().resetStatus(3, true, false, c, writeThen(f)); }},
+        {"POST", "/project/status/final/submit", "pid=5", [](QObject *c, F f) { ProjectService().submitFinal(5, c, writeThen(f)); }},
+        {"POST", "/project/status/final/reset", "pid=6", [](QObject *c, F f) { ProjectService().resetFinal(6, c, writeThen(f)); }},
+        {"POST", "/project/trailer/add", "id=1", [](QObject *c, F f) { ProjectService().addTrailer(1, c, writeThen(f)); }},
+        {"POST", "/project/trailer/status/set", "id=1&saveStatus=0", [](QObject *c, F f) { ProjectService().setTrailerStatus(1, 0, c, writeThen(f)); }},
+        {"POST", "/project/cover/set", "pid=1&cover=http%3A%2F%2Fx%2Fa.jpg", [](QObject *c, F f) { ProjectService().setCover(1, "http://x/a.jpg", c, writeThen(f)); }},
+        {"POST", "/project/recommend/top", "pid=1&topStatus=1", [](QObject *c, F f) { ProjectService().changeRecommendTop(1, 1, c, writeThen(f)); }},
+        {"POST", "/project/reorder", "pid=1&orderType=2&force=0", [](QObject *c, F f) { ProjectService().changeOrderType(1, 2, false, c, writeThen(f)); }},
+        {"POST", "/project/unlock", "id=4", [](QObject *c, F f) { ProjectService().unlock(4, c, writeThen(f)); }},
+        {"POST", "/project/locked/ignore", "id=4", [](QObject *c, F f) { ProjectService().ignoreLocked(4, c, writeThen(f)); }},
+        {"POST", "/project/remove", "id=2", [](QObject *c, F f) { ProjectService().removeProject(2, c, writeThen(f)); }},
+        {"POST", "/project/remove/undo", "id=2", [](QObject *c, F f) { ProjectService().unRemoveProject(2, c, writeThen(f)); }},
+        {"POST", "/project/remove/forever", "id=9", [](QObject *c, F f) { ProjectService().removeProjectForever(9, c, writeThen(f)); }},
+        {"POST", "/project/remove/all/forever", "", [](QObject *c, F f) { ProjectService().removeAllProjectForever(c, writeThen(f)); }},
+        {"POST", "/project/plan/bind", "id=1&planId=5", [](QObject *c, F f) { ProjectService().bindPlan(1, 5, c, writeThen(f)); }},
+        {"POST", "/project/plan/bind/undo", "id=1&planId=5", [](QObject *c, F f) { ProjectService().unBindPlan(1, 5, c, writeThen(f)); }},
+        {"POST", "/project/chief/set", "pid=3&uid=30001", [](QObject *c, F f) { ProjectService().setChief(3, 30001, c, writeThen(f)); }},
+        {"POST", "/project/user/remove", "pid=3&uid=30001", [](QObject *c, F f) { ProjectService().removeUser(3, 30001, c, writeThen(f)); }},
         {"POST", "/project/qr/code/v2", "id=1&width=720", [](QObject *c, F f) { ProjectService().getMiniCode(1, 720, std::nullopt, c, doneThen<std::optional<Json>>(f)); }},
-        {"POST", "/project/filter/do", "id=3", [](QObject *c, F f) { ProjectService().doFilter(3, c, doneThen<Result<Json>>(f)); }},
+        {"POST", "/project/filter/do", "id=3", [](QObject *c, F f) { ProjectService().doFilter(3, c, writeThen(f)); }},
 
         {"GET", "/photo/draft/list/all", "pid=2&offset=0&limit=50&folderId=0", [](QObject *c, F f) { PhotoDraftService().getList(2, 0, 50, 0, c, doneThen<QList<PhotoDraft>>(f)); }},
         {"GET", "/photo/draft/list/select", "pid=3&offset=0&limit=9999&tagName=null", [](QObject *c, F f) { PhotoDraftService().getListBySelect(3, 0, 9999, std::nullopt, c, doneThen<QList<PhotoDraft>>(f)); }},
@@ -175,10 +181,10 @@ std::vector<Row> rows()
         {"POST", "/project/order/refund", "orderId=VT1", [](QObject *c, F f) { ProjectOrderService().refund("VT1", c, doneThen<bool>(f)); }},
         {"GET", "/project/settings", "", [](QObject *c, F f) { ProjectSettingService().getSettingList(c, doneThen<QList<ProjectSetting>>(f)); }},
         {"GET", "/project/settings/configs", "", [](QObject *c, F f) { ProjectSettingService().getConfigs(c, doneThen<std::optional<Json>>(f)); }},
-        {"POST", "/project/settings/save/v2", R"({"title":"P"})", [](QObject *c, F f) { ProjectSettingService().save(Json{{"title", "P"}}, c, doneThen<std::optional<ProjectSetting>>(f)); }},
-        {"POST", "/project/settings/default/set", "id=2", [](QObject *c, F f) { ProjectSettingService().setDefault(2, c, doneThen<bool>(f)); }},
-        {"POST", "/project/settings/remove", "id=1", [](QObject *c, F f) { ProjectSettingService().remove(1, c, doneThen<bool>(f)); }},
-        {"POST", "/project/ext/reorder", "pgid=1&oldId=20&newId=21", [](QObject *c, F f) { ProjectExtService().reorder(1, 20, 21, c, doneThen<bool>(f)); }},
+        {"POST", "/project/settings/save/v2", R"({"title":"P"})", [](QObject *c, F f) { ProjectSettingService().save(Json{{"title", "P"}}, c, writeThen<ProjectSetting>(f)); }},
+        {"POST", "/project/settings/default/set", "id=2", [](QObject *c, F f) { ProjectSettingService().setDefault(2, c, writeThen(f)); }},
+        {"POST", "/project/settings/remove", "id=1", [](QObject *c, F f) { ProjectSettingService().remove(1, c, writeThen<bool>(f)); }},
+        {"POST", "/project/ext/reorder", "pgid=1&oldId=20&newId=21", [](QObject *c, F f) { ProjectExtService().reorder(1, 20, 21, c, writeThen(f)); }},
     };
 }
 

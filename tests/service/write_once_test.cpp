@@ -207,6 +207,9 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
         const char *path;
         Start start;
         int warnings = 1; // the customer editor tells the outcome itself
+        // A declared write with a look: the fresh read finds it did not
+        // arrive, and says so on the error bar instead of the warning.
+        bool looked = false;
     } rows[] = {
         {"/project/order/withdraw",
          [](QObject *c, auto report) { ProjectOrderService().withdraw("O-1", 1, c, reportStatus<bool>(report)); }},
@@ -227,8 +230,10 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
          }},
         {"/project/create",
          [](QObject *c, auto report) {
-             ProjectService().create("婚礼", 1, {}, c, reportStatus<std::optional<Project>>(report));
-         }},
+             ProjectService().create("婚礼", 1, {}, c,
+                                     [report](const Written<Project> &w) { report(carriedOut(w.ending)); });
+         },
+         0, true},
         {"/project/group/create",
          [](QObject *c, auto report) {
              ProjectGroupService().create("毕业照", 1, {2}, std::nullopt, c,
@@ -249,8 +254,9 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
         // Plain writes.
         {"/project/rename",
          [](QObject *c, auto report) {
-             ProjectService().rename(1, "新名字", c, reportStatus<std::optional<Project>>(report));
-         }},
+             ProjectService().rename(1, "新名字", c, [report](const Written<Project> &w) { report(carriedOut(w.ending)); });
+         },
+         0, true},
         {"/plan/delete",
          [](QObject *c, auto report) { ScheduleService().deletePlan(1, 0, c, reportStatus<bool>(report)); }},
     };
@@ -266,9 +272,13 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
         ASSERT_TRUE(waitFor([&ok] { return ok.has_value(); }, 10000));
         EXPECT_FALSE(*ok);
         EXPECT_EQ(requestLog().forPath(row.path).size(), 1);
+        EXPECT_EQ(warnings, QStringList(row.warnings, CallStatus::unknownMessage()));
+        if (row.looked) {
+            EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), CallStatus::notArrivedMessage()}}));
+            continue;
+        }
         // Never told as failed: the write may have been carried out.
         EXPECT_TRUE(bars.isEmpty());
-        EXPECT_EQ(warnings, QStringList(row.warnings, CallStatus::unknownMessage()));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "project/project_page_fixture.h"
 
 #include "controller/setting/project_setting_controller.h"
+#include "model/json.h"
 #include "widget/toggle_switch.h"
 #include "page/project/project_title_bar.h"
 #include "page/setting/base_setting.h"
@@ -18,9 +19,12 @@
 #include "page/setting/tag_input.h"
 #include "platform/platform_services.h"
 #include "support/fake_file_dialogs.h"
+#include "support/stop_waiting.h"
 #include "utils/common_util.h"
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
+#include "widget/loading_dialog.h"
+#include "widget/pane/my_navigation_pane.h"
 #include "widget/message_dialog.h"
 #include "widget/number_box/my_num_text_box.h"
 
@@ -32,10 +36,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 namespace vantrel::standin {
 

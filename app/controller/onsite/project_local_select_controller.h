@@ -7,6 +7,7 @@
 #include "model/selected_project_setting_tag.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QSet>
@@ -78,7 +79,10 @@ public:
     // whether the backend took it. A second tick of a photo while its first
     // is on the way is refused.
     void check(const PhotoDraft &photo, Answer done = {});
-    void submit(Answer done);
+    // Submits the pick; carried out (answered, or found by a fresh read after
+    // a lost answer), the project and its photos are read again before
+    // `done` hears the ending.
+    void submit(std::function<void(WriteEnding ending)> done);
     void refreshData(Finished done = {});
     // The grid and the galleries redraw.
     void notify() { emit changed(); }

@@ -9,6 +9,7 @@
 #include "service/error_bar.h"
 #include "service/write_outcome.h"
 #include "widget/view_util.h"
+#include "widget/write_told.h"
 
 #include <QPointer>
 #include <QSet>
@@ -193,19 +194,10 @@ void FinalController::resetFinal()
 
 void FinalController::_deliver(bool submit)
 {
-    if (_delivering)
-        return;
-    _delivering = true;
-    auto done = [this, submit](bool ok, const CallStatus &status) {
-        _delivering = false;
-        if (!ok) {
-            // Perhaps delivered: the project and its button show what the backend holds.
-            WriteOutcome::reread(status, this, [this] { finalTrailerAnnounce(pid(), false); });
-            return;
-        }
-        finalTrailerAnnounce(pid(), false);
-        ViewUtil::showGlobalInfoBar(submit ? QStringLiteral("已交片") : QStringLiteral("已取消"), {},
-                                    InfoBarSeverity::success);
+    // The project and its button read again on the write's touched event,
+    // whatever the ending.
+    auto done = [submit](const Written<NoData> &written) {
+        WriteTold::success(written.ending, submit ? QStringLiteral("已交片") : QStringLiteral("已取消"));
     };
     if (submit)
         ProjectService().submitFinal(pid(), this, done);

@@ -16,7 +16,6 @@
 #include "service/project_group_tag_service.h"
 #include "service/project_service.h"
 #include "service/result.h"
-#include "service/write_outcome.h"
 #include "utils/common_util.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
@@ -52,9 +51,12 @@ ProjectGroupDetailController::~ProjectGroupDetailController() = default;
 
 void ProjectGroupDetailController::onInit()
 {
+    // The group changed (also its members' order): the page reads both again.
     _listen(Events::projectGroupUpdated, [this](const QVariant &argument) {
-        if (argument.toMap().value(QStringLiteral("value")).toLongLong() == _group.id)
-            loadProjectGroup();
+        if (argument.toMap().value(QStringLiteral("value")).toLongLong() != _group.id)
+            return;
+        loadProjectGroup();
+        _requestProjects();
     });
     const auto both = [this](const QVariant &) {
         loadProjectGroup();
@@ -225,44 +227,30 @@ void ProjectGroupDetailController::_createMember(const QString &name, const QLis
     creation.type = 1;
     creation.groupId = _group.id;
     const qint64 groupId = _group.id;
-    const auto created = [groupId](const Project &project) {
-        bus().emitEvent(Events::projectCreated, QVariant::fromValue(project));
-        bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
-    };
     QPointer<ProjectGroupDetailController> self = this;
-    ProjectService().create(name, 0, creation, this,
-                            [self, name, known, created, answer](std::optional<Project> project, const CallStatus &status) {
+    // The members read again on the create's touched event, whatever its
+    // ending; a member of this name is looked for before a second send.
+    ProjectService().create(name, 0, creation, this, [self, name, known, groupId, answer](const Written<Project> &written) {
         if (!self)
             return;
-        if (project) {
-            created(*project);
+        switch (written.ending) {
+        case WriteEnding::Done:
+            bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
             ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
-            return answer(std::move(project), status);
-        }
-        // A refusal is one, whatever its words ("不存在" names the group):
-        // only a create whose answer never came is looked for.
-        if (!status.unknown())
-            return answer(std::nullopt, status);
-        // Sent, and not known whether it arrived: a member of this name
-        // that was not there before is the one it made.
-        auto found = std::make_shared<std::optional<Project>>();
-        WriteOutcome::settleCreate(
-            status, self,
-            [self, name, known, found](WriteOutcome::Answer look) {
-                self->loadAllMembers([name, known, found, look](const QList<Project> &members, const CallStatus &read) {
-                    *found = MemberNames::newMember(members, name, known);
-                    look(read.ok(), found->has_value());
-                });
-            },
-            [self, status, found, created, answer](WriteOutcome::Created ending) {
-                if (self)
-                    self->loadProjects();
-                if (ending == WriteOutcome::Created::Found) {
-                    created(**found);
-                    return answer(*found, CallStatus::done());
-                }
-                answer(std::nullopt, status);
+            return answer(written.value, CallStatus::done());
+        case WriteEnding::Settled:
+            // Made by the send whose answer was lost: the member of this name
+            // that was not there before is the one.
+            bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
+            self->loadAllMembers([name, known, answer](const QList<Project> &members, const CallStatus &) {
+                answer(MemberNames::newMember(members, name, known), CallStatus::done());
             });
+            return;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            return answer(std::nullopt, written.status);
+        }
     });
 }
 
@@ -277,19 +265,23 @@ void ProjectGroupDetailController::reorder(int from, int to)
     emit changed();
     const qint64 groupId = _group.id;
     const quint64 generation = _membersGeneration;
+    // Shown first: a lost answer has the members read again (the write's
+    // touched event); a refusal puts the old order back.
     ProjectExtService().reorder(groupId, oldId, newId, this,
-                                [this, before, groupId, generation](bool moved, const CallStatus &status) {
-        if (moved) {
-            bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
+                                [this, before, generation](const Written<NoData> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
             return;
-        }
-        // The backend may hold the new order: the list shows what it holds.
-        if (WriteOutcome::reread(status, this, [this] { loadProjects(); }))
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            // Put the old order back, unless a newer read replaced the list since.
+            if (generation == _membersGeneration) {
+                _projects = before;
+                emit changed();
+            }
             return;
-        // Put the old order back, unless a newer read replaced the list since.
-        if (generation == _membersGeneration) {
-            _projects = before;
-            emit changed();
         }
     });
 }

@@ -127,10 +127,19 @@ FilterBaseController::BackendCall FilterToolController::backendCall() const
     if (!_projectId || !_hasProjectPhotos || _photos.isEmpty())
         return {};
     const qint64 id = *_projectId;
+    // The project reads again on the notice's touched event; an outcome
+    // still unknown was told by the notice's warning, and the run stands.
     return [id](std::function<void(bool, const QString &)> done) {
-        ProjectService().doFilter(id, QCoreApplication::instance(), [id, done](Result<Json>, const CallStatus &status) {
-            done(status.ok(), status.message);
-            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), id}});
+        ProjectService().doFilter(id, QCoreApplication::instance(), [done](const Written<NoData> &written) {
+            switch (written.ending) {
+            case WriteEnding::Done:
+            case WriteEnding::Settled:
+            case WriteEnding::StillUnknown:
+                return done(true, {});
+            case WriteEnding::Refused:
+            case WriteEnding::NotArrived:
+                return done(false, written.status.message);
+            }
         });
     };
 }
