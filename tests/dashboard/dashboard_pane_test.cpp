@@ -619,6 +619,50 @@ TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
     Q_UNUSED(controller)
 }
 
+// 创建选片 whose answer is lost after the backend made the project ("close
+// applied"): the dialog closes once the fresh read has found it, the 待发送
+// counter on the screen counts it once, and nothing is told as failed.
+TEST_F(DashboardPaneTest, ANewProjectWhoseAnswerIsLostIsCountedOnce)
+{
+    registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    const auto waitingShown = [&]() -> QString {
+        QWidget *card = pane->findChild<QWidget *>("projectCard");
+        for (PressableCard *counter : card ? card->findChildren<PressableCard *>("counter") : QList<PressableCard *>()) {
+            bool waiting = false;
+            for (QLabel *label : counter->findChildren<QLabel *>())
+                waiting = waiting || label->text() == QStringLiteral("待发送");
+            if (waiting && counter->isVisibleTo(pane))
+                return counter->findChild<QLabel *>("total")->text();
+        }
+        return {};
+    };
+    const QString title = QStringLiteral("新建项目甲");
+    const auto made = [&] {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"), {title})
+            ->toLongLong();
+    };
+    bool shown = false;
+    const qint64 before = waitingShown().toLongLong(&shown);
+    ASSERT_TRUE(shown) << "the 待发送 counter shows a figure";
+
+    faults().add(QStringLiteral("/project/create"), Fault::afterApplying(Fault::closeConnection()));
+    pane->showCreateDialog(1);
+    ASSERT_TRUE(waitFor([&] { return creationDialogOpen() && !creationDialog()->presets().isEmpty(); }));
+    creationDialog()->nameBox()->setText(title);
+    creationDialog()->confirm();
+    ASSERT_TRUE(waitFor([&] { return !creationDialogOpen(); })) << "the dialog closes on what the backend holds";
+    ASSERT_TRUE(waitFor([&] { return waitingShown() == QString::number(before + 1); })) << waitingShown().toStdString();
+    settleLoads();
+    EXPECT_EQ(made(), 1);
+    EXPECT_EQ(waitingShown(), QString::number(before + 1));
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(' ').toStdString();
+    EXPECT_TRUE(bars.isEmpty());
+}
+
 // Looks at the pane each time the window is about to be drawn: the
 // headings the user reads must never lie over one another.
 class DashboardPaintProbe : public QObject

@@ -585,6 +585,43 @@ TEST_F(ProjectCardFixture, ACopyWhoseLookBeforeFailsIsNotSent)
     EXPECT_EQ(requestLog().forPath("/project/copy").size(), 1);
 }
 
+// 复制 whose answer never comes, and the user stops waiting: told at once,
+// the name dialog opens again as typed, the copy shows once the write has
+// ended, and a second 复制 of the same name looks first: no twin.
+TEST_F(ProjectCardFixture, ACopyWhoseWaitWasStoppedIsToldAndNeverMadeTwice)
+{
+    using namespace std::chrono_literals;
+    const QString name = QStringLiteral("副本丁");
+    const auto copies = [&] {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"), {name})
+            ->toLongLong();
+    };
+    BaseService::setRequestTimeout(1500ms);
+    LoadingDialog::setStopOfferMs(50);
+    requestLog().clear();
+    faults().add("/project/copy", Fault::afterApplying(Fault::silence()));
+    actions->copy(project);
+    confirmName(name);
+    ASSERT_TRUE(waitFor([&] { return requestLog().forPath("/project/copy").size() == 1; }));
+    ASSERT_TRUE(test::pressStopWaiting(page.get())) << "the copy waits behind the loading dialog";
+    EXPECT_TRUE(warnings.contains(CallStatus::stoppedUnknownMessage())) << warnings.join(' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return openDialog() != nullptr; })) << "the dialog opens again as typed";
+    EXPECT_EQ(openDialog()->findChild<QLineEdit *>()->text(), name);
+
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return events.contains(QStringLiteral("projectCreated")); }))
+        << "the lists read again once the copy has ended";
+    EXPECT_EQ(copies(), 1);
+    EXPECT_TRUE(bars.isEmpty());
+
+    confirmName(name);
+    ASSERT_TRUE(waitFor([&] { return openDialog() == nullptr && openLoadingDialogs() == 0; }));
+    settleRequests(200);
+    EXPECT_EQ(requestLog().forPath("/project/copy").size(), 1) << "the second 复制 sent nothing";
+    EXPECT_EQ(copies(), 1);
+    EXPECT_TRUE(bars.isEmpty());
+}
+
 TEST_F(ProjectCardFixture, CopyLoadingClosesAlsoWhenTheCardIsGone)
 {
     using namespace std::chrono_literals;

@@ -318,6 +318,9 @@ TEST_F(SendTest, CodeAnswersDecideBarsEventsAndTheDialog)
         {"0000 without the codes", Fault::bodyCode(QStringLiteral("0000"), QStringLiteral("ok")), false, true,
          {"选片码获取失败|"}},
         {"another code", Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("项目不存在")), false, false, {}},
+        // The code was made (and the project sent to the customer), its
+        // answer lost: the failure is told, and the project is read again.
+        {"close applied", Fault::afterApplying(Fault::closeConnection()), false, true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,6 +343,11 @@ TEST_F(SendTest, CodeAnswersDecideBarsEventsAndTheDialog)
         if (std::string(c.name) == "another code") {
             ASSERT_EQ(bars.size(), 1);
             EXPECT_EQ(bars[0].content, QStringLiteral("项目不存在"));
+        }
+        if (std::string(c.name) == "close applied") {
+            ASSERT_EQ(bars.size(), 1);
+            EXPECT_EQ(bars[0].title, QStringLiteral("失败："));
+            EXPECT_EQ(page->controller()->project().status, 2) << "the project shown is the one the backend sent";
         }
         closePage();
     }
