@@ -17,6 +17,8 @@ struct Events
     static constexpr EventName projectUnDeleted{"projectUnDeleted"};
     static constexpr EventName projectGroupCreated{"projectGroupCreated"};
     static constexpr EventName refreshProject{"refreshProject"};
+    // The customers picking a project changed (argument: {"value": project id}).
+    static constexpr EventName projectUsersUpdated{"projectUsersUpdated"};
     // The open project page: its settings were saved, its settings tab is
     // asked to move, its thumbnails are resized, the page opened or closed.
     static constexpr EventName projectSettingUpdated{"projectSettingUpdated"};
@@ -40,6 +42,8 @@ struct Events
     static constexpr EventName customerDictUpdated{"customerDictUpdated"};
     static constexpr EventName customerVisitorsUpdated{"customerVisitorsUpdated"};
     static constexpr EventName photogUpdated{"photogUpdated"};
+    // The studio's reminders through the official account were switched.
+    static constexpr EventName mpUpdated{"mpUpdated"};
     static constexpr EventName staffRoleUpdated{"staffRoleUpdated"};
     // A staff member's permissions were read anew (the menus follow).
     static constexpr EventName permissionsRead{"permissionsRead"};

@@ -194,7 +194,7 @@ private:
         // rides the kept-alive connections; its repeat, like every write, a
         // connection of its own (the kept one may be the stale one).
         const bool first = _attempts++ == 0;
-        _reply = _verb == Verb::Get && first
+        _reply = _verb == Verb::Get && first && !_options.getWrites
                      ? getOnce(networkAccess(), request)
                      : sendOnce(networkAccess(), request, verbName(_verb), body);
         connect(_reply, &QNetworkReply::finished, this, &PendingCall::_onFinished);
@@ -276,7 +276,7 @@ private:
             } else if (text == "9992") {
                 qDebug().noquote() << QStringLiteral("无权限(%1)：").arg(QLatin1String(verbName(_verb)))
                                           + _path;
-                if (_verb == Verb::Get) {
+                if (_verb == Verb::Get && !_options.getWrites) {
                     BaseService::logout();
                     ApiSession::shared().requestPermissionNotice();
                 }
@@ -341,7 +341,7 @@ private:
 
     // A call that may change what the backend holds: every verb but GET,
     // unless the caller says its POST only reads.
-    bool _writes() const { return _verb != Verb::Get && !_options.readsOnly; }
+    bool _writes() const { return _options.getWrites || (_verb != Verb::Get && !_options.readsOnly); }
 
     Verb _verb;
     QString _path;
@@ -442,13 +442,25 @@ void BaseService::write(const Write &write, const Json &params, QObject *context
 void BaseService::sendWrite(const Write &write, const Json &params, SharedAnswerCallback done)
 {
     // A POST that may have reached the backend is never sent again; a DELETE
-    // has the base's one repeat after a time-out, and its declaration names
-    // the refusal of a repeat that finds the record gone ("…不存在").
+    // or a GET has the base's one repeat after a time-out, and its
+    // declaration names the refusal of a repeat that finds the record gone
+    // ("…不存在").
     Options options;
     if (write.json())
         options.contentType = QString::fromLatin1(kJsonContentType);
-    startCall(write.verb() == Write::Verb::Delete ? Verb::Delete : Verb::Post, write.path(), params, options,
-              std::move(done), nullptr, {}, Lifetime::WithApplication);
+    Verb verb = Verb::Post;
+    switch (write.verb()) {
+    case Write::Verb::Post:
+        break;
+    case Write::Verb::Delete:
+        verb = Verb::Delete;
+        break;
+    case Write::Verb::Get:
+        verb = Verb::Get;
+        options.getWrites = true;
+        break;
+    }
+    startCall(verb, write.path(), params, options, std::move(done), nullptr, {}, Lifetime::WithApplication);
 }
 
 void BaseService::deleteData(const QString &path, const Json &query, QObject *context,

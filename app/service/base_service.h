@@ -37,6 +37,9 @@ struct CallOptions
     // request): its failures are failures, never of unknown outcome, and a
     // stopped wait drops its answer as for any read.
     bool readsOnly = false;
+    // A GET that changes what the backend holds: of unknown outcome when its
+    // answer is lost, on a connection of its own, and never a sign-out.
+    bool getWrites = false;
 };
 
 class AnswerElements;

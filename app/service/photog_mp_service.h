@@ -18,8 +18,10 @@ public:
     void getInfo(QObject *context, Done<std::optional<PhotogMp>> done) const;
     // The text to show as a QR code that binds the official account.
     void getQrCode(QObject *context, Done<std::optional<QString>> done) const;
-    void openMsg(QObject *context, Done<bool> done) const;
-    void closeMsg(QObject *context, Done<bool> done) const;
+    // The reminders switched on or off; the record reads again after every
+    // ending ("mpUpdated").
+    void openMsg(QObject *context, WriteDone<> done) const;
+    void closeMsg(QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -4,6 +4,7 @@
 #include "model/project_setting.h"
 #include "service/base_service.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QtGlobal>
@@ -21,11 +22,13 @@ public:
     // picking screens); no value when the call fails.
     void getConfigs(QObject *context, Done<std::optional<Json>> done) const;
     // Sends the map of the global setting screen unchanged. A map without
-    // "id" creates a preset: not repeated after a time-out.
-    void save(const Json &setting, QObject *context, Done<std::optional<ProjectSetting>> done) const;
-    // The backend's boolean; a bar only when the call fails.
-    void remove(qint64 id, QObject *context, Done<bool> done) const;
-    void setDefault(qint64 id, QObject *context, Done<bool> done) const;
+    // "id" creates a preset, known by its title: one whose answer is lost is
+    // looked for before it is sent again.
+    void save(const Json &setting, QObject *context, WriteDone<ProjectSetting> done) const;
+    // Done carries the backend's boolean: false for the default preset,
+    // which stays.
+    void remove(qint64 id, QObject *context, WriteDone<bool> done) const;
+    void setDefault(qint64 id, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -5,7 +5,6 @@
 
 #include <stdexcept>
 #include "service/answer_reader.h"
-#include "service/call_forms.h"
 #include "service/service_rules.h"
 
 #include <nlohmann/json.hpp>
@@ -28,6 +27,35 @@ const Write &kReservationHandle = declareWrite(
                 {Write::Touch{Events::reservationHandled,
                               [](const Json &sent) { return QVariant(sent.value("id", qint64(0))); }}})
         .checkedBy(reservationHandledAsSent));
+
+// A refund whose answer was lost is settled by the booking read again: paid
+// back, it shows so.
+void reservationRefundedAsSent(const Json &sent, QObject *context, std::function<void(Write::Looked)> answer)
+{
+    ReservationService().getInfo(sent.value("id", qint64(0)), context,
+                                 [answer](std::optional<Reservation> held, const CallStatus &read) {
+                                     answer({read.ok() && held, held && held->payStatus == 3});
+                                 });
+}
+
+// The wallet's figures and the booking itself read again after every
+// ending; the plans too for a booking that has one (a forced refund deletes
+// the plan made from it).
+Write reservationRefundWrite(std::initializer_list<Write::Touch> touches)
+{
+    return Write::post(QStringLiteral("/reservation/order/refund"), touches)
+        .checkedBy(reservationRefundedAsSent)
+        .alreadyDoneWhen({QStringLiteral("该预约已退款")})
+        .refusalTitled(QStringLiteral("退款失败："));
+}
+Write::Touch reservationRefundedTouch()
+{
+    return {Events::reservationHandled, [](const Json &sent) { return QVariant(sent.value("id", qint64(0))); }};
+}
+const Write &kReservationRefund =
+    declareWrite(reservationRefundWrite({Events::photogUpdated, reservationRefundedTouch()}));
+const Write &kReservationRefundPlanned =
+    declareWrite(reservationRefundWrite({Events::photogUpdated, Events::planUpdated, reservationRefundedTouch()}));
 
 } // namespace
 
@@ -104,11 +132,10 @@ void ReservationService::sumToday(QObject *context, Done<qint64> done) const
             }));
 }
 
-void ReservationService::refund(qint64 id, bool force, QObject *context, Done<bool> done) const
+void ReservationService::refund(qint64 id, bool force, bool planned, QObject *context, WriteDone<> done) const
 {
-    postData(QStringLiteral("/reservation/order/refund"), JsonWriter().add("id", id).add("force", force ? 1 : 0).take(),
-             context, ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("退款失败："))),
-             CallForms::once());
+    write(planned ? kReservationRefundPlanned : kReservationRefund, JsonWriter().add("id", id).add("force", force ? 1 : 0).take(), context,
+          std::move(done));
 }
 
 } // namespace vantrel

@@ -41,9 +41,11 @@ public:
     // is no integer.
     void sumToday(QObject *context, Done<qint64> done) const;
     // Refunds the reservation's payment; with `force` also deletes the plan
-    // made from it and its picking project. Moves money: not repeated after
-    // a time-out, so a slow answer cannot refund twice.
-    void refund(qint64 id, bool force, QObject *context, Done<bool> done) const;
+    // made from it and its picking project. `planned`: the booking has a
+    // plan, which reads again too. Moves money: never sent twice;
+    // a refund whose answer was lost is settled by the booking read again
+    // (paid back, or not).
+    void refund(qint64 id, bool force, bool planned, QObject *context, WriteDone<> done) const;
 };
 
 } // namespace vantrel

@@ -3,6 +3,7 @@
 #include "model/my_storage_pack.h"
 #include "service/base_service.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QList>
 
@@ -13,9 +14,9 @@ class StoragePackService : public BaseService
 {
 public:
     void getMyList(QObject *context, Done<QList<MyStoragePack>> done) const;
-    // Removes a held pack by the id of the holding; true only when the
-    // backend says so.
-    void remove(qint64 myPackId, QObject *context, Done<bool> done) const;
+    // Removes a held pack by the id of the holding; Done carries the
+    // backend's boolean.
+    void remove(qint64 myPackId, QObject *context, WriteDone<bool> done) const;
 };
 
 } // namespace vantrel

@@ -43,6 +43,11 @@ Write Write::remove(QString path, std::initializer_list<Touch> touches)
     return Write(Verb::Delete, std::move(path), touches);
 }
 
+Write Write::get(QString path, std::initializer_list<Touch> touches)
+{
+    return Write(Verb::Get, std::move(path), touches);
+}
+
 Write Write::creates(QStringList identity, Look look) const
 {
     Write write = *this;

@@ -74,7 +74,7 @@ template <class V = NoData> using WriteDone = std::function<void(const Written<V
 class Write
 {
 public:
-    enum class Verb { Post, Delete };
+    enum class Verb { Post, Delete, Get };
 
     // Reads again what a write of unknown outcome sent, in `sent`, and
     // answers whether the read answered and found it carried out.
@@ -112,6 +112,9 @@ public:
 
     static Write post(QString path, std::initializer_list<Touch> touches);
     static Write remove(QString path, std::initializer_list<Touch> touches);
+    // A backend that changes state on a GET (a switch turned by its link):
+    // a write all the same, with a DELETE's one repeat after a time-out.
+    static Write get(QString path, std::initializer_list<Touch> touches);
 
     // A create: `identity` names the sent keys that identify what it makes
     // (a name, a title, a file name); `look` finds it in a fresh read. A

@@ -2,6 +2,7 @@
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "platform/event_bus.h"
+#include "service/write_runner.h"
 #include "platform/key_value_store.h"
 
 #include <QDateTime>
@@ -270,7 +271,10 @@ TEST_F(DashboardControllerTest, AClosedNoticeStaysClosedAndANewOneShows)
     EXPECT_NE(controller->notice()->id, shown);
 }
 
-TEST_F(DashboardControllerTest, UnlockShrinksTheCardThenAnnouncesAndShowsTheNextOne)
+// An unlock the backend took: the card reads again at once (the unlock's
+// touched event, with the project's id), shrinks away, "解锁成功" is told,
+// and the next locked project, if any, takes its place.
+TEST_F(DashboardControllerTest, UnlockShrinksTheCardAndShowsTheNextOne)
 {
     auto controller = makeController();
     controller->onInit();
@@ -287,9 +291,12 @@ TEST_F(DashboardControllerTest, UnlockShrinksTheCardThenAnnouncesAndShowsTheNext
     controller->unLock(locked);
     ASSERT_TRUE(waitFor([&] { return announced.isValid(); }, 3000));
     bus().off(id);
-    EXPECT_EQ(scales.mid(0, 2), (QList<double>{1.0, 0.0}));
     EXPECT_EQ(announced.toMap().value("value").toLongLong(), locked);
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("解锁成功|")});
+    ASSERT_TRUE(waitFor([&] { return scales.size() >= 2; }, 3000));
+    EXPECT_EQ(scales.mid(0, 2), (QList<double>{1.0, 0.0}));
+    QStringList told;
+    ASSERT_TRUE(waitFor([&] { return !(told += takeInfoBars()).isEmpty(); }, 3000));
+    EXPECT_EQ(told, QStringList{QStringLiteral("解锁成功|")});
     ASSERT_TRUE(waitFor([&] { return !controller->lockedProject() || controller->lockedProject()->id != locked; }));
     controller->onClose();
 }
@@ -324,7 +331,9 @@ TEST_F(DashboardControllerTest, LockedCardWritesNeedTheRightAndReadAgainAfterALo
     warnings.clear();
     controller->unLock(locked);
     ASSERT_TRUE(waitFor([&] { return !controller->lockedProject() || controller->lockedProject()->id != locked; }));
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+    // The fresh read found it unlocked: settled, with no failure told.
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(" / ").toStdString();
+    EXPECT_TRUE(bars.isEmpty());
     controller->onClose();
 }
 

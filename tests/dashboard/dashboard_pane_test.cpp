@@ -2,6 +2,7 @@
 
 #include "controller/dashboard/dashboard_controller.h"
 #include "platform/event_bus.h"
+#include "service/write_runner.h"
 #include "widget/theme.h"
 #include "platform/events.h"
 #include "model/project_group_tag_event_type.h"
@@ -425,7 +426,8 @@ TEST_F(DashboardPaneTest, ShotWithProjectAnnouncesWhatItCreatedInTheCardsOrder)
         QStringList events; // after the state change's own "planUpdated"
     };
     const QList<Case> cases = {
-        {"project with tags", 1, QVariantList{7, 8}, {"projectCreated", "planUpdated", "mapUpdated"}},
+        // The card's own news first, then what the create touched.
+        {"project with tags", 1, QVariantList{7, 8}, {"mapUpdated", "projectCreated", "planUpdated"}},
         {"fast project without tags", 3, QVariant(), {"projectCreated", "planUpdated"}},
         // A declared create announces all it may touch: the groups, the plans
         // and the tags' filings.
@@ -595,7 +597,6 @@ TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
     pane->resize(page->size());
     pane->show();
     settleLoads();
-    const qint64 setting = get("/project/settings", &mainSession()).json()["data"][0]["id"].get<qint64>();
 
     pane->startCreation();
     auto *fast = [&]() -> PressableCard * {
@@ -610,14 +611,59 @@ TEST_F(DashboardPaneTest, CreationRunsFromTheSceneToTheNewProject)
     ASSERT_TRUE(creationDialogOpen());
     EXPECT_EQ(creationDialog()->type(), 3);
     EXPECT_TRUE(creationDialog()->kindChoices().isEmpty());
-    OverlayHost *host = OverlayHost::of(page.get());
-    host->close(host->topmost(), QVariantMap{{"title", "旅拍小王"}, {"setting", setting}, {"type", 3}, {"tagIds", QVariant()}});
+    creationDialog()->nameBox()->setText(QStringLiteral("旅拍小王"));
+    creationDialog()->confirm();
     ASSERT_TRUE(waitFor([&] { return openedProjects == QStringList{QStringLiteral("旅拍小王")}; }));
+    EXPECT_FALSE(creationDialogOpen()) << "the dialog closes on the new project";
     const auto body = Json::parse(lastRequest("/project/create").body.toStdString());
     EXPECT_EQ(body["type"], 3);
     EXPECT_EQ(body["title"], "旅拍小王");
-    EXPECT_TRUE(body["tagIds"].is_null());
+    EXPECT_TRUE(body["tagIds"].empty());
     Q_UNUSED(controller)
+}
+
+// 创建选片 whose answer is lost after the backend made the project ("close
+// applied"): the dialog closes once the fresh read has found it, the 待发送
+// counter on the screen counts it once, and nothing is told as failed.
+TEST_F(DashboardPaneTest, ANewProjectWhoseAnswerIsLostIsCountedOnce)
+{
+    registerController();
+    auto *pane = new DashboardPane(page.get());
+    pane->resize(page->size());
+    pane->show();
+    settleLoads();
+    const auto waitingShown = [&]() -> QString {
+        QWidget *card = pane->findChild<QWidget *>("projectCard");
+        for (PressableCard *counter : card ? card->findChildren<PressableCard *>("counter") : QList<PressableCard *>()) {
+            bool waiting = false;
+            for (QLabel *label : counter->findChildren<QLabel *>())
+                waiting = waiting || label->text() == QStringLiteral("待发送");
+            if (waiting && counter->isVisibleTo(pane))
+                return counter->findChild<QLabel *>("total")->text();
+        }
+        return {};
+    };
+    const QString title = QStringLiteral("新建项目甲");
+    const auto made = [&] {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"), {title})
+            ->toLongLong();
+    };
+    bool shown = false;
+    const qint64 before = waitingShown().toLongLong(&shown);
+    ASSERT_TRUE(shown) << "the 待发送 counter shows a figure";
+
+    faults().add(QStringLiteral("/project/create"), Fault::afterApplying(Fault::closeConnection()));
+    pane->showCreateDialog(1);
+    ASSERT_TRUE(waitFor([&] { return creationDialogOpen() && !creationDialog()->presets().isEmpty(); }));
+    creationDialog()->nameBox()->setText(title);
+    creationDialog()->confirm();
+    ASSERT_TRUE(waitFor([&] { return !creationDialogOpen(); })) << "the dialog closes on what the backend holds";
+    ASSERT_TRUE(waitFor([&] { return waitingShown() == QString::number(before + 1); })) << waitingShown().toStdString();
+    settleLoads();
+    EXPECT_EQ(made(), 1);
+    EXPECT_EQ(waitingShown(), QString::number(before + 1));
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(' ').toStdString();
+    EXPECT_TRUE(bars.isEmpty());
 }
 
 // Looks at the pane each time the window is about to be drawn: the

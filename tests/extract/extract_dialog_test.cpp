@@ -473,7 +473,7 @@ TEST_F(ExtractDialogFixture, ToolShowsARefusedDoFilter)
     EXPECT_EQ(c->backendError(), QStringLiteral("项目不存在"));
     EXPECT_EQ(c->status(), FilterBaseController::finished);
     EXPECT_EQ(updated, 1) << "projectUpdated goes out also after a refusal";
-    EXPECT_TRUE(takeInfoBars(page.get()).contains(QStringLiteral("|失败：项目不存在")));
+    EXPECT_TRUE(bars.contains(Bar{QStringLiteral("失败："), QStringLiteral("项目不存在")})) << "the refusal is on the error bar";
     shot(QStringLiteral("filter-tool-done-refused.png"));
 }
 

@@ -345,15 +345,17 @@ TEST_F(DrawerSeededTest, ChiefAndRemovalReloadThePickers)
     EXPECT_EQ(awaitInfoBars(), QStringList{"移除成功|"});
     EXPECT_EQ(controller->selectUsers().size(), 2);
 
-    // A customer the backend no longer has: its bar, and the pickers read
-    // again show the list without it.
+    // A customer the backend no longer has ("记录不存在"): removed already,
+    // so no failure is told, and the pickers read again show the list
+    // without it.
     const int reads = requestsTo(QStringLiteral("/project/users"));
+    bars.clear();
     controller->removeUser(third);
     settle();
     EXPECT_EQ(takeInfoBars(), QStringList{});
     EXPECT_EQ(requestsTo(QStringLiteral("/project/users")), reads + 1);
     EXPECT_EQ(controller->selectUsers().size(), 2);
-    EXPECT_FALSE(bars.isEmpty());
+    EXPECT_TRUE(bars.isEmpty());
 }
 
 TEST_F(DrawerSeededTest, CheckAllTicksEveryDraftOnce)

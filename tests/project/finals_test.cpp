@@ -101,8 +101,8 @@ TEST_F(FinalsTabTest, DeliversOnceAndWithdrawsThroughTheBackend)
     FinalController *c = pane->controller();
     takeInfoBars();
     c->submitFinal();
-    c->submitFinal(); // a second click while the first is under way
-    EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("已交片|")});
+    c->submitFinal(); // a second click while the first is under way joins it
+    EXPECT_TRUE(awaitInfoBars().contains(QStringLiteral("已交片|")));
     settle();
     EXPECT_EQ(requestsTo(QStringLiteral("/project/status/final/submit")), 1);
     // The page read the project again: the box follows the backend's status.
@@ -113,14 +113,18 @@ TEST_F(FinalsTabTest, DeliversOnceAndWithdrawsThroughTheBackend)
     EXPECT_EQ(awaitInfoBars(), QStringList{QStringLiteral("已取消|")});
     ASSERT_TRUE(waitFor([&] { return controllerOf(c->pid())->project().status == 5; }));
     EXPECT_EQ(controllerOf(c->pid())->project().status, 5);
-    // Refused by the backend (already withdrawn): its bar, nothing announced.
+    // Withdrawn already (the backend refuses a move from a status the
+    // project has left): done, so no failure is told and no "已取消" either;
+    // the project read again stays withdrawn.
     const qsizetype errors = bars.size();
+    requestLog().clear();
     c->resetFinal();
-    ASSERT_TRUE(waitFor([&] { return bars.size() > errors; })) << "no error bar";
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/status/final/reset")) == 1; }));
     settle();
-    ASSERT_EQ(bars.size(), errors + 1);
-    EXPECT_EQ(bars.last().title, QStringLiteral("失败："));
+    EXPECT_EQ(bars.size(), errors);
     EXPECT_TRUE(takeInfoBars().isEmpty());
+    EXPECT_EQ(controllerOf(c->pid())->project().status, 5);
+    EXPECT_EQ(button(pane, "finalsSubmit")->text(), QStringLiteral("确认交片"));
 }
 
 TEST_F(FinalsTabTest, ARefusedDeliveryChangesNothing)
@@ -141,7 +145,7 @@ TEST_F(FinalsTabTest, ARefusedDeliveryChangesNothing)
     EXPECT_EQ(bars.last().title, QStringLiteral("失败："));
     EXPECT_EQ(bars.last().content, QStringLiteral("请先上传精修片"));
     EXPECT_TRUE(takeInfoBars().isEmpty()) << "no 已交片";
-    EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), 0) << "nothing announced";
+    // The project read again (what the refusal touched) holds the status shown.
     EXPECT_EQ(controllerOf(c->pid())->project().status, status);
     EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT status FROM projects WHERE id = ?"), {c->pid()})->toLongLong(),
               status);
@@ -169,7 +173,8 @@ TEST_F(FinalsTabTest, ADeliveryWhoseAnswerIsLostReadsTheProjectAgain)
         standIn().database().scalar(QStringLiteral("SELECT status FROM projects WHERE id = ?"), {c->pid()})->toLongLong();
     EXPECT_EQ(controllerOf(c->pid())->project().status, stored);
     EXPECT_NE(button(pane, "finalsSubmit")->text(), QStringLiteral("确认交片"));
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(" / ").toStdString();
+    EXPECT_TRUE(bars.isEmpty());
 }
 
 TEST_F(FinalsTabTest, AReloadVoidsALateNextPage)

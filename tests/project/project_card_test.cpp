@@ -16,6 +16,7 @@
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
 #include "service/write_outcome.h"
+#include "service/write_runner.h"
 #include "service/base_service.h"
 #include "service/project_service.h"
 #include "widget/flyout/flyout.h"
@@ -25,6 +26,7 @@
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "support/shown_bars.h"
+#include "support/stop_waiting.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -496,10 +498,11 @@ TEST_F(ProjectCardFixture, CopyAnnouncesStorageThenTheNewProject)
     waitForEvents(2);
     const LoggedRequest copy = lastRequest("/project/copy");
     EXPECT_EQ(QString::fromUtf8(wire(copy)), QStringLiteral("pid=%1&title=%E5%89%AF%E6%9C%AC").arg(project.id));
-    ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events[0], QStringLiteral("storageUpdated"));
-    ASSERT_TRUE(events[1].startsWith(QStringLiteral("projectCreated value ")));
-    const qint64 created = events[1].section(QLatin1Char(' '), 2).toLongLong();
+    EXPECT_EQ(events, QStringList({"storageUpdated", "projectCreated"}));
+    const qint64 created = standIn()
+                               .database()
+                               .scalar(QStringLiteral("SELECT MAX(id) FROM projects WHERE title = ?"), {QStringLiteral("副本")})
+                               ->toLongLong();
     EXPECT_NE(created, project.id);
     const auto copied = call<std::optional<Project>>([created](QObject *c, auto done) { ProjectService().getInfo(created, c, done); });
     ASSERT_TRUE(copied.value && *copied.value);
@@ -528,7 +531,7 @@ TEST_F(ProjectCardFixture, CopyWhoseAnswerNeverComesIsSentOnceAndTheLoadingClose
     // The copy was made: the fresh read finds it and the lists read again;
     // the dialog does not open again.
     ASSERT_TRUE(waitFor([&] { return events.contains(QStringLiteral("projectCreated")); })) << events.join(' ').toStdString();
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(' ').toStdString();
     EXPECT_EQ(openDialog(), nullptr);
 }
 
@@ -571,7 +574,7 @@ TEST_F(ProjectCardFixture, ACopyWhoseLookBeforeFailsIsNotSent)
     ASSERT_TRUE(waitFor([&] { return openDialog() != nullptr && openLoadingDialogs() == 0; }))
         << "the dialog opens again as typed";
     EXPECT_EQ(openDialog()->findChild<QLineEdit *>()->text(), name);
-    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("失败：|系统繁忙")});
+    EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), QStringLiteral("系统繁忙")}}));
     settleRequests(200);
     EXPECT_TRUE(requestLog().forPath("/project/copy").isEmpty());
     EXPECT_TRUE(events.isEmpty()) << events.join(' ').toStdString();
@@ -580,6 +583,43 @@ TEST_F(ProjectCardFixture, ACopyWhoseLookBeforeFailsIsNotSent)
     confirmName(name);
     waitForEvents(2);
     EXPECT_EQ(requestLog().forPath("/project/copy").size(), 1);
+}
+
+// 复制 whose answer never comes, and the user stops waiting: told at once,
+// the name dialog opens again as typed, the copy shows once the write has
+// ended, and a second 复制 of the same name looks first: no twin.
+TEST_F(ProjectCardFixture, ACopyWhoseWaitWasStoppedIsToldAndNeverMadeTwice)
+{
+    using namespace std::chrono_literals;
+    const QString name = QStringLiteral("副本丁");
+    const auto copies = [&] {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"), {name})
+            ->toLongLong();
+    };
+    BaseService::setRequestTimeout(1500ms);
+    LoadingDialog::setStopOfferMs(50);
+    requestLog().clear();
+    faults().add("/project/copy", Fault::afterApplying(Fault::silence()));
+    actions->copy(project);
+    confirmName(name);
+    ASSERT_TRUE(waitFor([&] { return requestLog().forPath("/project/copy").size() == 1; }));
+    ASSERT_TRUE(test::pressStopWaiting(page.get())) << "the copy waits behind the loading dialog";
+    EXPECT_TRUE(warnings.contains(CallStatus::stoppedUnknownMessage())) << warnings.join(' ').toStdString();
+    ASSERT_TRUE(waitFor([&] { return openDialog() != nullptr; })) << "the dialog opens again as typed";
+    EXPECT_EQ(openDialog()->findChild<QLineEdit *>()->text(), name);
+
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return events.contains(QStringLiteral("projectCreated")); }))
+        << "the lists read again once the copy has ended";
+    EXPECT_EQ(copies(), 1);
+    EXPECT_TRUE(bars.isEmpty());
+
+    confirmName(name);
+    ASSERT_TRUE(waitFor([&] { return openDialog() == nullptr && openLoadingDialogs() == 0; }));
+    settleRequests(200);
+    EXPECT_EQ(requestLog().forPath("/project/copy").size(), 1) << "the second 复制 sent nothing";
+    EXPECT_EQ(copies(), 1);
+    EXPECT_TRUE(bars.isEmpty());
 }
 
 TEST_F(ProjectCardFixture, CopyLoadingClosesAlsoWhenTheCardIsGone)
@@ -667,7 +707,7 @@ TEST_F(ProjectCardFixture, DeleteRestoreAndDeleteForeverAnnounceInOrder)
     confirmDialog(QStringLiteral("确定删除该项目吗?"));
     waitForEvents(1);
     EXPECT_EQ(QString::fromUtf8(wire(lastRequest("/project/remove"))), "id=" + idText());
-    EXPECT_EQ(events, QStringList({"projectDeleted project " + idText()}));
+    EXPECT_EQ(events, QStringList({"projectDeleted project " + idText(), "projectUnDeleted value " + idText()}));
     EXPECT_EQ(takeInfoBars(), QStringList({"已删除|"}));
 
     events.clear();
@@ -683,29 +723,37 @@ TEST_F(ProjectCardFixture, DeleteRestoreAndDeleteForeverAnnounceInOrder)
     events.clear();
     actions->remove(project);
     confirmDialog(QStringLiteral("确定删除该项目吗?"));
-    waitForEvents(1);
+    waitForEvents(2);
     takeInfoBars();
     events.clear();
     requestLog().clear();
     actions->removeForever(removed);
     confirmDialog(QStringLiteral("确定要彻底删除吗？"));
-    waitForEvents(2);
+    waitForEvents(3);
     EXPECT_EQ(postedPaths(), QStringList({"/project/remove/forever"}));
-    EXPECT_EQ(events, QStringList({"projectDeleted project " + idText(), "storageUpdated"}));
+    EXPECT_EQ(events, QStringList({"projectDeleted project " + idText(), "projectUnDeleted value " + idText(),
+                                   "storageUpdated"}));
     EXPECT_EQ(takeInfoBars(), QStringList({"已彻底删除|"}));
 }
 
-TEST_F(ProjectCardFixture, FailedCallsAnnounceNothing)
+// A refused delete or unlock is told on the failure bar, in the backend's
+// words: the card stays (the lists only read again) and no success is told.
+TEST_F(ProjectCardFixture, RefusedWritesKeepTheCard)
 {
-    faults().add("/project/remove", Fault::bodyCode("0001", QStringLiteral("操作过于频繁")));
-    faults().add("/project/unlock", Fault::bodyCode("0001", QStringLiteral("操作过于频繁")));
+    faults().add("/project/remove", Fault::bodyCode("1002", QStringLiteral("操作过于频繁")));
+    faults().add("/project/unlock", Fault::bodyCode("1002", QStringLiteral("操作过于频繁")));
     actions->remove(project);
     confirmDialog(QStringLiteral("确定删除该项目吗?"));
+    EXPECT_TRUE(waitFor([&] { return bars.size() >= 1; }));
     actions->unlock(project);
     confirmDialog(QStringLiteral("确定解除锁定吗？"));
     EXPECT_TRUE(waitFor([&] { return bars.size() >= 2; }));
-    test::letTimersPass(100);
-    EXPECT_TRUE(events.isEmpty());
+    settleRequests();
+    EXPECT_EQ(bars, QList<Bar>(2, Bar{QStringLiteral("失败："), QStringLiteral("操作过于频繁")}));
+    EXPECT_FALSE(events.contains("projectDeleted project " + idText())) << events.join(' ').toStdString();
+    EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT status_removed FROM projects WHERE id = ?"), {project.id})
+                  ->toLongLong(),
+              0);
     EXPECT_TRUE(takeInfoBars().isEmpty());
 }
 
@@ -954,7 +1002,7 @@ TEST_F(ProjectCardFixture, WritesWhoseAnswerIsLostReadAgainAndMakeNoTwin)
              actions->remove(project);
              confirmDialog(QStringLiteral("确定删除该项目吗?"));
          },
-         [&] { return removed() == 1; }, QStringLiteral("projectUnDeleted")},
+         [&] { return removed() == 1; }, "projectUnDeleted value " + idText()},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -963,7 +1011,7 @@ TEST_F(ProjectCardFixture, WritesWhoseAnswerIsLostReadAgainAndMakeNoTwin)
         takeInfoBars();
         faults().add(row.path, Fault::afterApplying(Fault::closeConnection()));
         row.press();
-        ASSERT_TRUE(waitFor([&] { return warnings.contains(CallStatus::unknownMessage()); })) << warnings.join(' ').toStdString();
+        ASSERT_TRUE(waitFor([&] { return warnings.contains(WriteRunner::settledMessage()); })) << warnings.join(' ').toStdString();
         ASSERT_TRUE(waitFor([&] { return events.contains(row.event); })) << events.join(' ').toStdString();
         settleRequests();
         EXPECT_TRUE(row.holds());

@@ -147,7 +147,10 @@ TEST_F(ProjectDetailControllerTest, ReloadsOnlyForItsOwnProject)
     EXPECT_EQ(requestsTo(QStringLiteral("/project/info")), 0);
 }
 
-TEST_F(ProjectDetailControllerTest, RenameAnswersAndAnnouncesOnlyWhatTheBackendTook)
+// A refused name is not shown, also once the project has been read again
+// (every ending that reached the backend reads it again); a name the
+// backend took is shown and announced with the project's id.
+TEST_F(ProjectDetailControllerTest, RenameShowsOnlyWhatTheBackendTook)
 {
     const Project project = makeProject(Kind::standard);
     ProjectDetailController *controller = openPage(project)->controller();
@@ -159,7 +162,10 @@ TEST_F(ProjectDetailControllerTest, RenameAnswersAndAnnouncesOnlyWhatTheBackendT
     ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
     EXPECT_FALSE(*answered);
     EXPECT_EQ(controller->project().title, project.title);
-    EXPECT_TRUE(updates.seen.isEmpty());
+    settle();
+    EXPECT_EQ(controller->project().title, project.title) << "the record read again holds the old name";
+    faults().clear();
+    updates.seen.clear();
 
     answered.reset();
     controller->updateProjectTitle(QStringLiteral("新名字"), [&](bool ok) { answered = ok; });
@@ -180,7 +186,7 @@ TEST_F(ProjectDetailControllerTest, RefusedDisplayChangesPutTheOldValueBack)
     {
         const char *name;
         QString path;
-        std::function<void(ProjectDetailController::Answer)> change;
+        std::function<void(ProjectDetailController::WriteAnswer)> change;
         std::function<qint64()> shown;
         qint64 wanted;
     };
@@ -197,17 +203,20 @@ TEST_F(ProjectDetailControllerTest, RefusedDisplayChangesPutTheOldValueBack)
         const qint64 before = c.shown();
         ASSERT_NE(before, c.wanted);
         faults().add(c.path, Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("操作失败")));
-        std::optional<bool> answered;
-        c.change([&](bool ok) { answered = ok; });
+        std::optional<WriteEnding> answered;
+        c.change([&](WriteEnding ending) { answered = ending; });
         EXPECT_EQ(c.shown(), c.wanted) << "shown at once";
         ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
-        EXPECT_FALSE(*answered);
+        EXPECT_EQ(*answered, WriteEnding::Refused);
         EXPECT_EQ(c.shown(), before) << "refused: the old value is back";
+        settle();
+        EXPECT_EQ(c.shown(), before) << "and the project read again holds it";
+        faults().clear();
 
         answered.reset();
-        c.change([&](bool ok) { answered = ok; });
+        c.change([&](WriteEnding ending) { answered = ending; });
         ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
-        EXPECT_TRUE(*answered);
+        EXPECT_EQ(*answered, WriteEnding::Done);
         EXPECT_EQ(c.shown(), c.wanted);
     }
     EXPECT_EQ(wire(lastRequest(QStringLiteral("/project/recommend/top"))),

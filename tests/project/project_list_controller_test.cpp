@@ -4,6 +4,7 @@
 
 #include "support/service_fixture.h"
 
+#include "controller/dashboard/dashboard_controller.h"
 #include "controller/fast_project/fast_project_controller.h"
 #include "controller/project/project_controller.h"
 #include "controller/project/project_list_controller.h"
@@ -645,8 +646,8 @@ TEST_F(PlistControllerFixture, CreationAnnouncesInOrderAndBindsThePlan)
     std::optional<Project> created;
     bool answered = false;
     controller.createProject(plan->toLongLong(), setting->toLongLong(), QList<qint64>{a, b},
-                             QStringLiteral("新项目"), [&](std::optional<Project> project) {
-                                 created = std::move(project);
+                             QStringLiteral("新项目"), [&](const CreatedProject &made) {
+                                 created = made.project;
                                  answered = true;
                              });
     ASSERT_TRUE(waitFor([&] { return answered; }));
@@ -654,7 +655,8 @@ TEST_F(PlistControllerFixture, CreationAnnouncesInOrderAndBindsThePlan)
         bus().off(id);
     ASSERT_TRUE(created.has_value());
     EXPECT_EQ(created->title, "新项目");
-    EXPECT_EQ(heard, (QStringList{"projectCreated", "planUpdated", "mapUpdated"}));
+    // The screen's own news first, then what the create touched.
+    EXPECT_EQ(heard, (QStringList{"mapUpdated", "projectCreated", "planUpdated"}));
     EXPECT_EQ(takeInfoBars(), QStringList{"创建成功|"});
     const auto body = nlohmann::json::parse(lastRequest(QStringLiteral("/project/create")).body.toStdString());
     EXPECT_EQ(body.value("type", 0), 1);
@@ -673,7 +675,7 @@ TEST_F(PlistControllerFixture, CreationAnnouncesInOrderAndBindsThePlan)
     ids << bus().on(ProjectGroupTagEventType::mapUpdated, [&](const QVariant &) { heard << "mapUpdated"; });
     answered = false;
     controller.createProject(std::nullopt, setting->toLongLong(), QList<qint64>{}, QStringLiteral("另一个"),
-                             [&](std::optional<Project>) { answered = true; });
+                             [&](const CreatedProject &) { answered = true; });
     ASSERT_TRUE(waitFor([&] { return answered; }));
     for (EventBus::ListenerId id : ids)
         bus().off(id);
@@ -689,8 +691,8 @@ TEST_F(PlistControllerFixture, CreationWithoutTheRightIsRefusedAndSendsNothing)
     bool answered = false;
     std::optional<Project> project{Project()};
     controller.createProject(std::nullopt, 1, std::nullopt, QStringLiteral("新项目"),
-                             [&](std::optional<Project> p) {
-                                 project = std::move(p);
+                             [&](const CreatedProject &made) {
+                                 project = made.project;
                                  answered = true;
                              });
     bus().off(id);
@@ -765,8 +767,8 @@ TEST_F(PlistControllerFixture, TheFastListKeepsToFastProjectsTheirStatusesAndCol
     std::optional<Project> created;
     bool answered = false;
     controller.createProject(std::nullopt, setting->toLongLong(), QList<qint64>{party}, QStringLiteral("厦门旅拍"),
-                             [&](std::optional<Project> project) {
-                                 created = std::move(project);
+                             [&](const CreatedProject &made) {
+                                 created = made.project;
                                  answered = true;
                              });
     ASSERT_TRUE(waitFor([&] { return answered; }));

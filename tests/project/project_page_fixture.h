@@ -91,11 +91,11 @@ protected:
                 postJson(QStringLiteral("/project/group/create"), {{"title", "毕业季"}}, &mainSession());
             creation.groupId = group.json()["data"]["id"].get<qint64>();
         }
-        auto created = call<std::optional<Project>>([&](QObject *c, auto done) {
-            ProjectService().create(title, 0, creation, c, done);
-        });
-        EXPECT_TRUE(created.value && *created.value) << "the stand-in made no project";
-        const qint64 id = created.value && *created.value ? (*created.value)->id : 0;
+        std::optional<Written<Project>> created;
+        ProjectService().create(title, 0, creation, context(), [&created](const Written<Project> &w) { created = w; });
+        EXPECT_TRUE(waitFor([&] { return created.has_value(); }, 10000));
+        EXPECT_TRUE(created && created->value) << "the stand-in made no project";
+        const qint64 id = created && created->value ? created->value->id : 0;
         if (kind == Kind::trailer)
             postForm(QStringLiteral("/project/trailer/add"), {{QStringLiteral("id"), QString::number(id)}}, &mainSession());
         auto info = call<std::optional<Project>>([&](QObject *c, auto done) { ProjectService().getInfo(id, c, done); });

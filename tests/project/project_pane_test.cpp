@@ -25,13 +25,16 @@
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
 #include "widget/common_dialog.h"
+#include "service/write_runner.h"
 #include "widget/info_bar.h"
+#include "widget/loading_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/project_group_tag_item.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 #include "support/shown_bars.h"
+#include "support/stop_waiting.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -321,6 +324,72 @@ TEST_F(ProjectPaneTest, ControlNOpensCreationRightAfterTheStatusFilter)
             host->closeAll();
         delete pane;
     }
+}
+
+// A new project whose answer is lost after the backend made it ("close
+// applied"): the dialog closes once the fresh read has found it, the list
+// shows it once, and no failure is told. Under "lost" and 停止等待 the dialog
+// stays with the name typed; the list shows the project once the write has
+// ended, and a second 确定 looks before it sends: no twin.
+TEST_F(ProjectPaneTest, ANewProjectWhoseAnswerIsLostShowsOnceAndASecondConfirmMakesNoTwin)
+{
+    using namespace std::chrono_literals;
+    ProjectPane *pane = showPane<ProjectPane>();
+    ASSERT_TRUE(waitFor([&] { return !pane->controller()->isLoading(); }));
+    const auto made = [&](const QString &title) {
+        return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"), {title})
+            ->toLongLong();
+    };
+    const auto listed = [&](const QString &title) {
+        const QList<Project> &shown = pane->controller()->projects();
+        return std::count_if(shown.cbegin(), shown.cend(), [&](const Project &p) { return p.title == title; });
+    };
+    const auto dialog = [&] {
+        QWidget *top = topDialog();
+        return top ? top->findChild<ProjectCreateDialog *>() : nullptr;
+    };
+    const auto typeAndConfirm = [&](const QString &title) {
+        ProjectCreateDialog *open = dialog();
+        ASSERT_TRUE(open);
+        open->nameBox()->setText(title);
+        open->confirm();
+    };
+
+    faults().add(QStringLiteral("/project/create"), Fault::afterApplying(Fault::closeConnection()));
+    pane->startCreation();
+    ASSERT_TRUE(waitFor([&] { return dialog() && !dialog()->presets().isEmpty(); }));
+    typeAndConfirm(QStringLiteral("新建项目甲"));
+    ASSERT_TRUE(waitFor([&] { return dialog() == nullptr; })) << "the dialog closes on what the backend holds";
+    ASSERT_TRUE(waitFor([&] { return listed(QStringLiteral("新建项目甲")) == 1; })) << "the list shows it";
+    EXPECT_EQ(made(QStringLiteral("新建项目甲")), 1);
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(' ').toStdString();
+    EXPECT_TRUE(bars.isEmpty());
+    settleRequests();
+    EXPECT_EQ(listed(QStringLiteral("新建项目甲")), 1);
+
+    // Lost, and the user stops waiting.
+    BaseService::setRequestTimeout(1500ms);
+    LoadingDialog::setStopOfferMs(50);
+    faults().clear();
+    requestLog().clear();
+    faults().add(QStringLiteral("/project/create"), Fault::afterApplying(Fault::silence()));
+    pane->startCreation();
+    ASSERT_TRUE(waitFor([&] { return dialog() && !dialog()->presets().isEmpty(); }));
+    typeAndConfirm(QStringLiteral("新建项目乙"));
+    ASSERT_TRUE(test::pressStopWaiting(page.get())) << "the create waits behind the loading dialog";
+    EXPECT_TRUE(warnings.contains(CallStatus::stoppedUnknownMessage()));
+    ASSERT_TRUE(waitFor([&] { return dialog() && dialog()->findChild<QPushButton *>("projectCreateConfirm")->isEnabled(); }));
+    EXPECT_EQ(dialog()->nameBox()->text(), QStringLiteral("新建项目乙")) << "the dialog keeps what was typed";
+    ASSERT_TRUE(waitFor([] { return WriteRunner::running() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([&] { return listed(QStringLiteral("新建项目乙")) == 1; })) << "read again once it ended";
+
+    typeAndConfirm(QStringLiteral("新建项目乙"));
+    ASSERT_TRUE(waitFor([&] { return dialog() == nullptr; }));
+    settleRequests();
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/project/create")).size(), 1) << "the second 确定 sent nothing";
+    EXPECT_EQ(made(QStringLiteral("新建项目乙")), 1);
+    EXPECT_EQ(listed(QStringLiteral("新建项目乙")), 1);
+    EXPECT_TRUE(bars.isEmpty());
 }
 
 // A member who may only look at projects is told so at the start, before a

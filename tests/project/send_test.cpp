@@ -8,6 +8,7 @@
 #include "platform/platform_services.h"
 #include "platform/qt_clipboard.h"
 #include "service/api_session.h"
+#include "service/write_runner.h"
 #include "support/fake_file_dialogs.h"
 
 #include <QAbstractButton>
@@ -317,7 +318,12 @@ TEST_F(SendTest, CodeAnswersDecideBarsEventsAndTheDialog)
         {"a full answer", std::nullopt, true, true, {}},
         {"0000 without the codes", Fault::bodyCode(QStringLiteral("0000"), QStringLiteral("ok")), false, true,
          {"选片码获取失败|"}},
-        {"another code", Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("项目不存在")), false, false, {}},
+        // A refusal reached the backend all the same: the project reads again.
+        {"another code", Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("项目不存在")), false, true, {}},
+        // The code was made (and the project sent to the customer), its
+        // answer lost: the unknown outcome is told, and the project is read
+        // again.
+        {"close applied", Fault::afterApplying(Fault::closeConnection()), false, true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,6 +333,7 @@ TEST_F(SendTest, CodeAnswersDecideBarsEventsAndTheDialog)
         if (c.fault)
             faults().add(QStringLiteral("/project/qr/code/v2"), *c.fault);
         bars.clear();
+        warnings.clear();
         takeInfoBars();
         page->titleBar()->sendButton()->click();
         settle();
@@ -340,6 +347,11 @@ TEST_F(SendTest, CodeAnswersDecideBarsEventsAndTheDialog)
         if (std::string(c.name) == "another code") {
             ASSERT_EQ(bars.size(), 1);
             EXPECT_EQ(bars[0].content, QStringLiteral("项目不存在"));
+        }
+        if (std::string(c.name) == "close applied") {
+            EXPECT_TRUE(bars.isEmpty()) << "never told as failed: the code may have been made";
+            EXPECT_EQ(warnings, QStringList{WriteRunner::unknownRereadMessage()});
+            EXPECT_EQ(page->controller()->project().status, 2) << "the project shown is the one the backend sent";
         }
         closePage();
     }

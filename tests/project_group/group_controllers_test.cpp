@@ -679,7 +679,7 @@ TEST_F(GroupPageCtlFixture, MemberNamesStayUniqueInEveryPathThatMakesMembers)
     creation.groupId = groupId;
     std::optional<CallStatus> single;
     ProjectService().create(QStringLiteral(" 成员0"), 0, creation, context(),
-                            [&](std::optional<Project>, const CallStatus &s) { single = s; });
+                            [&](const Written<Project> &w) { single = w.status; });
     ASSERT_TRUE(waitFor([&] { return single.has_value(); }));
     EXPECT_EQ(single->message, QStringLiteral("同一分组内子项目名称不能重复：成员0"));
     EXPECT_EQ(memberCount(), 3);
@@ -716,7 +716,7 @@ TEST_F(GroupPageCtlFixture, MemberWritesOfUnknownOutcomeShowWhatTheBackendHolds)
         EXPECT_EQ((*created)->title, title);
         ++made;
         settle();
-        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
+        EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage()));
         EXPECT_EQ(memberCount(), 3 + made);
         EXPECT_EQ(c->projects().size(), 3 + made) << "the grid shows what the backend holds";
         std::optional<CallStatus> second;

@@ -57,7 +57,9 @@ TEST_F(AccountSmallTest, EveryMethodSendsItsRequest)
          [](QObject *c, auto report) { StoragePackService().getMyList(c, reportStatus<QList<MyStoragePack>>(report)); },
          "GET", "/storage/list/my", "offset=0&limit=100"},
         {"StoragePackService.remove",
-         [expired](QObject *c, auto report) { StoragePackService().remove(expired, c, reportStatus<bool>(report)); },
+         [expired](QObject *c, auto report) {
+             StoragePackService().remove(expired, c, [report](const Written<bool> &w) { report(w.ending == WriteEnding::Done); });
+         },
          "POST", "/storage/my/remove", "myPackId=" + QByteArray::number(expired)},
         {"BackMusicService.getList",
          [](QObject *c, auto report) { BackMusicService().getList(c, reportStatus<QList<BackMusic>>(report)); }, "GET",
@@ -139,21 +141,33 @@ TEST_F(AccountSmallTest, UploadTokenFailuresAreFailures)
     EXPECT_TRUE(bars.isEmpty());
 }
 
+// A pack still running is refused with the backend's reason; an expired
+// one goes, and a second remove of it finds it gone: done already, no bar.
 TEST_F(AccountSmallTest, OnlyExpiredPacksAreRemoved)
 {
-    const struct
-    {
-        bool expired;
-        bool removed;
-    } rows[] = {{false, false}, {true, true}, {true, false}};
     const qint64 expired = heldPack(true);
     const qint64 active = heldPack(false);
+    const struct
+    {
+        const char *name;
+        bool expired;
+        WriteEnding ending;
+        QList<Bar> bars;
+    } rows[] = {
+        {"running", false, WriteEnding::Refused, {{QStringLiteral("失败："), QStringLiteral("容量包未过期，不能移除")}}},
+        {"expired", true, WriteEnding::Done, {}},
+        {"removed already", true, WriteEnding::Settled, {}},
+    };
     for (const auto &row : rows) {
-        auto answer = call<bool>(
-            [&](QObject *c, auto done) { StoragePackService().remove(row.expired ? expired : active, c, done); });
-        EXPECT_EQ(*answer.value, row.removed);
+        SCOPED_TRACE(row.name);
+        bars.clear();
+        std::optional<Written<bool>> heard;
+        StoragePackService().remove(row.expired ? expired : active, context(),
+                                    [&heard](const Written<bool> &w) { heard = w; });
+        ASSERT_TRUE(waitFor([&] { return heard.has_value(); }, 10000));
+        EXPECT_EQ(heard->ending, row.ending);
+        EXPECT_EQ(bars, row.bars);
     }
-    EXPECT_TRUE(bars.isEmpty());
 }
 
 } // namespace

@@ -83,6 +83,9 @@ struct Sample
     std::function<Json(AllWritesTest &)> body;
     bool asStaff = false;
     bool alone = false;
+    // A path that both creates and changes (a preset saved new or again):
+    // the body of the change; `body` is the create's.
+    std::function<Json(AllWritesTest &)> change = {};
 };
 const QHash<QString, Sample> &samples();
 
@@ -99,7 +102,15 @@ QList<const Write *> applicationWrites()
 
 QByteArray verbOf(const Write &write)
 {
-    return write.verb() == Write::Verb::Delete ? QByteArrayLiteral("DELETE") : QByteArrayLiteral("POST");
+    switch (write.verb()) {
+    case Write::Verb::Post:
+        break;
+    case Write::Verb::Delete:
+        return QByteArrayLiteral("DELETE");
+    case Write::Verb::Get:
+        return QByteArrayLiteral("GET");
+    }
+    return QByteArrayLiteral("POST");
 }
 
 QString routeKey(const QByteArray &verb, const QString &path)
@@ -278,6 +289,12 @@ public:
     }
     QString picture(const QString &prefix) { return storedPicture(prefix); }
 
+    Json mpBound()
+    {
+        sql(QStringLiteral("INSERT OR IGNORE INTO mp_bindings (gid, open_id, msg_open) VALUES (?, 'o-all-writes', 0)"),
+            {gid()});
+        return Json::object();
+    }
     qint64 preset() { return demoRow(QStringLiteral("SELECT id FROM project_presets WHERE gid = ? ORDER BY id"), {gid()}).toLongLong(); }
     // A fresh project of the demo studio in the given state (1 new, 2 sent,
     // 3 picked, 6 delivered).
@@ -552,14 +569,17 @@ public:
         ServiceFixture::TearDown();
     }
 
-    const Sample *sampleOf(const Write &write)
+    std::optional<Sample> sampleOf(const Write &write)
     {
         const auto found = samples().constFind(write.path());
         if (found == samples().cend()) {
             ADD_FAILURE() << nameOf(write) << ": a declared write with no sample body in all_writes_test.cpp";
-            return nullptr;
+            return std::nullopt;
         }
-        return &*found;
+        Sample sample = *found;
+        if (!write.isCreate() && sample.change)
+            sample.body = sample.change;
+        return sample;
     }
 
     // Sends the write; its caller's endings are collected in `into`.
@@ -640,7 +660,7 @@ TEST_F(AllWritesTest, AWriteWhoseAnswerIsLostIsWaitedForToldAndReadAgain)
 {
     for (const Write *write : applicationWrites()) {
         SCOPED_TRACE(nameOf(*write));
-        const Sample *sample = sampleOf(*write);
+        const std::optional<Sample> sample = sampleOf(*write);
         if (!sample)
             continue;
         useSession(sample->asStaff);
@@ -671,9 +691,10 @@ TEST_F(AllWritesTest, AWriteWhoseAnswerIsLostIsWaitedForToldAndReadAgain)
 
         EXPECT_EQ(heard->size(), 1) << "the caller hears one ending";
         const WriteEnding ending = heard->first();
-        // A DELETE is sent once more after a lost answer: the repeat's answer
-        // tells (done, or the backend's "already gone" that settles it).
-        const bool repeated = write->verb() == Write::Verb::Delete;
+        // A DELETE or a GET is sent once more after a lost answer: the
+        // repeat's answer tells (done, or the backend's "already gone" that
+        // settles it).
+        const bool repeated = write->verb() != Write::Verb::Post;
         EXPECT_TRUE(ending == WriteEnding::Settled || ending == WriteEnding::StillUnknown
                     || (repeated && ending == WriteEnding::Done))
             << "a write that was carried out ended as " << endingName(ending)
@@ -739,7 +760,7 @@ TEST_F(AllWritesTest, AStoppedWriteEndsQuietlyAfterItsScreenAndNeverMakesATwin)
         QList<Sent> sends;
         for (const Write *write : batch) {
             SCOPED_TRACE(nameOf(*write));
-            const Sample *sample = sampleOf(*write);
+            const std::optional<Sample> sample = sampleOf(*write);
             if (!sample)
                 continue;
             useSession(sample->asStaff);
@@ -879,9 +900,8 @@ TEST_F(AllWritesTest, DeclaredWritesAreTheStandInsWriteRoutes)
 }
 
 // Every route of the studio's application that changes data has its
-// declared write. Run once every write has moved onto the declarations:
-//   test_service --gtest_also_run_disabled_tests --gtest_filter='*EveryWriteRouteHasADeclaration'
-TEST_F(AllWritesTest, DISABLED_EveryWriteRouteHasADeclaration)
+// declared write.
+TEST_F(AllWritesTest, EveryWriteRouteHasADeclaration)
 {
     QSet<QString> declared;
     for (const Write *write : applicationWrites())
@@ -1041,6 +1061,9 @@ const QHash<QString, Sample> &samples()
 
             // The customers' home page.
             {"/photog/home/save", {[](T &) { return Json{{"templateCombo", 2}, {"templatePortfolio", 1}}; }}},
+            // The reminders switch only for a studio bound to the official account.
+            {"/mp/msg/open", {[](T &t) { return t.mpBound(); }}},
+            {"/mp/msg/close", {[](T &t) { return t.mpBound(); }}},
             {"/home/swiper/save", {[](T &t) {
                  t.keepRoomForSwipers();
                  return Json{{"targetType", 0}, {"cover", t.picture(QStringLiteral("image/home/swiper/")).toStdString()}};
@@ -1100,9 +1123,16 @@ const QHash<QString, Sample> &samples()
             // Money and the picking presets.
             {"/project/order/withdraw", {[](T &t) { return Json{{"orderId", t.order()}, {"payWay", 1}}; }}},
             {"/project/order/refund", {[](T &t) { return Json{{"orderId", t.order()}}; }}},
-            {"/project/settings/save/v2", {[](T &t) {
-                 return Json{{"title", t.unique(QStringLiteral("新模板")).toStdString()}, {"basicServiceNum", 10}};
-             }}},
+            {"/project/settings/save/v2",
+             {[](T &t) {
+                  return Json{{"title", t.unique(QStringLiteral("新模板")).toStdString()}, {"basicServiceNum", 10}};
+              },
+              false, false,
+              [](T &t) {
+                  return Json{{"id", t.preset()},
+                              {"title", t.unique(QStringLiteral("改名模板")).toStdString()},
+                              {"basicServiceNum", 12}};
+              }}},
             {"/project/settings/remove", {[](T &t) {
                  return idBody("id", t.idOf(t.api("POST", QStringLiteral("/project/settings/save/v2"),
                                                   Json{{"title", t.unique(QStringLiteral("模板")).toStdString()}}, true)));

@@ -313,9 +313,9 @@ TEST_F(CustomerContract, ReservationServiceSendsEachMethodsVerbPathAndParameters
          [&](QObject *c, Report r) { s.handle(999, 1, c, reportWrite(r)); }, "POST", "/reservation/handle",
          "id=999&status=1", false},
         {"refund without the plan",
-         [&](QObject *c, Report r) { s.refund(999, false, c, reportStatus<bool>(r)); }, "POST",
+         [&](QObject *c, Report r) { s.refund(999, false, false, c, reportWrite(r)); }, "POST",
          "/reservation/order/refund", "id=999&force=0", false},
-        {"refund with the plan", [&](QObject *c, Report r) { s.refund(999, true, c, reportStatus<bool>(r)); },
+        {"refund with the plan", [&](QObject *c, Report r) { s.refund(999, true, true, c, reportWrite(r)); },
          "POST", "/reservation/order/refund", "id=999&force=1", false},
     };
     runContract(rows);

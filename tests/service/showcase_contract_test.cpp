@@ -274,9 +274,9 @@ TEST_F(ShowcaseContractTest, HomeServicesSendTheirRequests)
          "GET", "/mp/info", ""},
         {"PhotogMpService.getQrCode", [](QObject *c, auto r) { PhotogMpService().getQrCode(c, reportStatus<R<QString>>(r)); },
          "GET", "/mp/qr/bind", ""},
-        {"PhotogMpService.openMsg", [](QObject *c, auto r) { PhotogMpService().openMsg(c, reportStatus<bool>(r)); },
+        {"PhotogMpService.openMsg", [](QObject *c, auto r) { PhotogMpService().openMsg(c, [r](const Written<NoData> &w) { r(w.ending == WriteEnding::Done); }); },
          "GET", "/mp/msg/open", ""},
-        {"PhotogMpService.closeMsg", [](QObject *c, auto r) { PhotogMpService().closeMsg(c, reportStatus<bool>(r)); },
+        {"PhotogMpService.closeMsg", [](QObject *c, auto r) { PhotogMpService().closeMsg(c, [r](const Written<NoData> &w) { r(w.ending == WriteEnding::Done); }); },
          "GET", "/mp/msg/close", ""},
     });
 }

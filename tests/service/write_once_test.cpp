@@ -204,18 +204,26 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
         const char *path;
         Start start;
         int warnings = 1; // the customer editor tells the outcome itself
+        // A declared write with a look: the fresh read finds it did not
+        // arrive, and says so on the error bar instead of the warning.
+        bool looked = false;
     } rows[] = {
         {"/reservation/order/refund",
-         [](QObject *c, auto report) { ReservationService().refund(3, true, c, reportStatus<bool>(report)); }},
+         [](QObject *c, auto report) {
+             ReservationService().refund(3, true, true, c, [report](const Written<NoData> &w) { report(carriedOut(w.ending)); });
+         },
+         0, true},
         {"/project/create",
          [](QObject *c, auto report) {
-             ProjectService().create("婚礼", 1, {}, c, reportStatus<std::optional<Project>>(report));
-         }},
-        // Plain writes.
+             ProjectService().create("婚礼", 1, {}, c,
+                                     [report](const Written<Project> &w) { report(carriedOut(w.ending)); });
+         },
+         0, true},
         {"/project/rename",
          [](QObject *c, auto report) {
-             ProjectService().rename(1, "新名字", c, reportStatus<std::optional<Project>>(report));
-         }},
+             ProjectService().rename(1, "新名字", c, [report](const Written<Project> &w) { report(carriedOut(w.ending)); });
+         },
+         0, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.path);
@@ -229,9 +237,13 @@ TEST_F(WriteOnceTest, MoneyAndNewRecordsAreSentOnceWhenTheAnswerIsLost)
         ASSERT_TRUE(waitFor([&ok] { return ok.has_value(); }, 10000));
         EXPECT_FALSE(*ok);
         EXPECT_EQ(requestLog().forPath(row.path).size(), 1);
+        EXPECT_EQ(warnings, QStringList(row.warnings, CallStatus::unknownMessage()));
+        if (row.looked) {
+            EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), CallStatus::notArrivedMessage()}}));
+            continue;
+        }
         // Never told as failed: the write may have been carried out.
         EXPECT_TRUE(bars.isEmpty());
-        EXPECT_EQ(warnings, QStringList(row.warnings, CallStatus::unknownMessage()));
     }
 }
 

@@ -112,7 +112,7 @@ TEST_F(MessageSettingTest, FailedSwitchShowsTheErrorAndKeepsTheOldState)
         }
         EXPECT_FALSE(panel->toggle()->isOn());
         EXPECT_EQ(storedMsgOpen(), 0);
-        EXPECT_EQ(requestsTo(QStringLiteral("/mp/info")), reads);
+        EXPECT_GT(requestsTo(QStringLiteral("/mp/info")), reads) << "the switch reads what the backend holds";
         EXPECT_FALSE(infoBarTitles().contains(QStringLiteral("已开启")));
     }
 }

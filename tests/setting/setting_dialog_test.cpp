@@ -14,6 +14,7 @@
 #include "service/project_service.h"
 #include "demo_data.h"
 #include "support/fake_url_opener.h"
+#include "service/write_runner.h"
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "support/read_failures.h"
@@ -385,7 +386,8 @@ TEST_F(SettingDialogTest, ListWritesOfUnknownOutcomeReadTheListAgain)
         settle();
         EXPECT_EQ(titlesOf(list), w.after);
         EXPECT_EQ(list->cards().size(), w.after.size());
-        EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage())) << warnings.join(" / ").toStdString();
+        // The fresh read found it done: settled, told so, no success claimed.
+        EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(" / ").toStdString();
         EXPECT_FALSE(takeInfoBars().contains(QString::fromUtf8(w.success)));
     }
 }
@@ -798,7 +800,9 @@ TEST_F(SettingDialogTest, PresetDialogClosedMidSaveHearsNothingMore)
     EXPECT_TRUE(c.isNull());
     test::letTimersPass(700);
     settle();
-    EXPECT_EQ(updates, 0);
+    // The save lives on without its dialog: once it has ended, the preset
+    // lists read again (its touched event), and nothing else answers.
+    EXPECT_EQ(updates, 1);
     EXPECT_EQ(requestsTo(QStringLiteral("/project/settings/save/v2")), 1);
     EXPECT_EQ(topDialog(router->currentPage()), nullptr) << "no indicator is left open";
 }

@@ -6,6 +6,7 @@
 #include "project/project_page_fixture.h"
 
 #include "controller/setting/project_setting_controller.h"
+#include "model/json.h"
 #include "widget/toggle_switch.h"
 #include "page/project/project_title_bar.h"
 #include "page/setting/base_setting.h"
@@ -18,9 +19,12 @@
 #include "page/setting/tag_input.h"
 #include "platform/platform_services.h"
 #include "support/fake_file_dialogs.h"
+#include "support/stop_waiting.h"
 #include "utils/common_util.h"
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
+#include "widget/loading_dialog.h"
+#include "widget/pane/my_navigation_pane.h"
 #include "widget/message_dialog.h"
 #include "widget/number_box/my_num_text_box.h"
 
@@ -32,10 +36,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlQuery>
 #include <QSlider>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <nlohmann/json.hpp>
 
 namespace vantrel::standin {
 
@@ -312,6 +319,88 @@ TEST_F(SettingPaneTest, EditsSurviveAPhotoEntryAndTypingKeepsTheBox)
 
     closePage();
     EXPECT_FALSE(ProjectSettingController::find(project.id)) << "the page takes the controller with it";
+}
+
+// A save of the free count whose answer is lost after the backend stored it:
+// under "close applied" the fresh record shows it holds what was sent; under
+// "lost" and 停止等待, once the save has ended. Either way the page then shows
+// what the backend holds: the badge with the new count, the box with it, and
+// no "设置尚未保存".
+TEST_F(SettingPaneTest, TheFreeCountBadgeShowsTheStoredValueAfterALostSave)
+{
+    using namespace std::chrono_literals;
+    const Project made = makeProject(Kind::standard);
+    {
+        QSqlQuery row = standIn().database().exec(QStringLiteral("SELECT settings FROM projects WHERE id = ?"), {made.id});
+        ASSERT_TRUE(row.next());
+        Json settings = Json::parse(row.value(0).toString().toStdString());
+        settings["basicServiceNum"] = 30;
+        standIn().database().exec(QStringLiteral("UPDATE projects SET settings = ? WHERE id = ?"),
+                                  {QString::fromStdString(settings.dump()), made.id});
+    }
+    Project project = made;
+    project.basicServiceNum = 30;
+    SettingPane *pane = openSettings(project, 0);
+    ASSERT_TRUE(pane);
+    pane->controller()->setPermissionTest([](PermissionKey) { return true; });
+    auto *page = qobject_cast<ProjectPage *>(router->currentPage());
+    ASSERT_TRUE(page);
+    const auto badges = [&] {
+        QStringList shown;
+        for (auto *label : page->pane()->findChildren<QLabel *>(QStringLiteral("entryBadge")))
+            if (label->isVisibleTo(page) && label->text().startsWith(QStringLiteral("免费可选")))
+                shown << label->text();
+        return shown;
+    };
+    const auto unsavedShown = [&] {
+        for (QWidget *chip : page->pane()->findChildren<QWidget *>(QStringLiteral("unsavedChip")))
+            if (chip->isVisibleTo(page))
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitFor([&] { return badges() == QStringList{QStringLiteral("免费可选30张")}; }));
+    struct Row
+    {
+        const char *name;
+        Fault fault;
+        bool stop;
+        QString count;
+    };
+    const Row rows[] = {{"close applied", Fault::afterApplying(Fault::closeConnection()), false, QStringLiteral("25")},
+                        {"lost, then 停止等待", Fault::afterApplying(Fault::silence()), true, QStringLiteral("26")}};
+    BaseService::setRequestTimeout(1500ms);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        faults().clear();
+        auto *basic = qobject_cast<BaseSetting *>(pane->currentSection());
+        ASSERT_TRUE(basic);
+        QLineEdit *box = basic->basicBox()->edit();
+        box->setFocus();
+        box->clear();
+        settingType(box, row.count);
+        ASSERT_TRUE(unsavedShown());
+        faults().add(QStringLiteral("/project/setting/save"), row.fault);
+        LoadingDialog::setStopOfferMs(50);
+        pane->saveButton()->click();
+        if (row.stop) {
+            ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/project/setting/save")) > 0; }));
+            ASSERT_TRUE(test::pressStopWaiting(window.get())) << "the save waits behind the loading dialog";
+            EXPECT_TRUE(unsavedShown()) << "not known yet: the edits stay as typed";
+        }
+        LoadingDialog::setStopOfferMs(LoadingDialog::kStopOfferMs);
+        const QString badge = QStringLiteral("免费可选%1张").arg(row.count);
+        ASSERT_TRUE(waitFor([&] { return badges() == QStringList{badge} && !unsavedShown(); }, 10000))
+            << badges().join(' ').toStdString() << (unsavedShown() ? " with 设置尚未保存" : "");
+        settle();
+        EXPECT_EQ(badges(), QStringList{badge});
+        EXPECT_FALSE(unsavedShown());
+        EXPECT_FALSE(controllerOf(project.id)->isSettingChanged());
+        auto *shown = qobject_cast<BaseSetting *>(pane->currentSection());
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->basicBox()->edit()->text(), row.count);
+        EXPECT_TRUE(bars.isEmpty());
+        requestLog().clear();
+    }
 }
 
 // The deadline's calendar shows all seven days of the week whole, so that

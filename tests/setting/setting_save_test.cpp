@@ -18,6 +18,7 @@
 #include "routes/project_setting_routes.h"
 #include "service/base_service.h"
 #include "service/project_service.h"
+#include "service/write_runner.h"
 #include "stand_in_server.h"
 #include "widget/loading_dialog.h"
 #include "widget/view_util.h"
@@ -84,9 +85,11 @@ protected:
     {
         ProjectService::Creation creation;
         creation.type = type;
-        auto created = call<std::optional<Project>>(
-            [&](QObject *c, auto done) { ProjectService().create(QStringLiteral("设置"), 0, creation, c, done); });
-        const qint64 id = created.value && *created.value ? (*created.value)->id : 0;
+        std::optional<Written<Project>> created;
+        ProjectService().create(QStringLiteral("设置"), 0, creation, context(),
+                                [&created](const Written<Project> &w) { created = w; });
+        EXPECT_TRUE(waitFor([&] { return created.has_value(); }, 10000));
+        const qint64 id = created && created->value ? created->value->id : 0;
         EXPECT_GT(id, 0);
         if (trailer)
             postForm(QStringLiteral("/project/trailer/add"), {{QStringLiteral("id"), QString::number(id)}}, &mainSession());
@@ -502,11 +505,27 @@ TEST_F(SettingSaveTest, ASaveWithoutAnswerIsSentOnceAndAClosedControllerHearsNot
     ProjectSettingController *settings = open(makeProject(1));
     settings->setText(&SettingState::basicServiceNum, QStringLiteral("9"));
     BaseService::setRequestTimeout(400ms);
+    // Carried out, its answer lost: the fresh record holds what was sent,
+    // so it is saved.
     faults().add(QStringLiteral("/project/setting/save"), Fault::lostAnswer());
+    EXPECT_EQ(saveOf(settings, 8000), true);
+    EXPECT_EQ(sent("/project/setting/save"), 1);
+    EXPECT_FALSE(settings->isSettingChanged());
+    EXPECT_EQ(settings->state().basicServiceNum, QStringLiteral("9"));
+    EXPECT_TRUE(warnings.contains(WriteRunner::settledMessage())) << warnings.join(' ').toStdString();
+    EXPECT_EQ(openLoading(), 0);
+
+    // Not carried out (read, then the connection closed): the fresh record
+    // does not hold it, so the edits stay as typed and it did not arrive.
+    settings->setText(&SettingState::basicServiceNum, QStringLiteral("8"));
+    requestLog().clear();
+    bars.clear();
+    faults().add(QStringLiteral("/project/setting/save"), Fault::closeAfterReading());
     EXPECT_EQ(saveOf(settings, 8000), false);
     EXPECT_EQ(sent("/project/setting/save"), 1);
     EXPECT_TRUE(settings->isSettingChanged());
-    EXPECT_EQ(settings->state().basicServiceNum, QStringLiteral("9"));
+    EXPECT_EQ(settings->state().basicServiceNum, QStringLiteral("8"));
+    EXPECT_EQ(bars, (QList<Bar>{Bar{QStringLiteral("失败："), CallStatus::notArrivedMessage()}}));
     EXPECT_EQ(openLoading(), 0);
 
     // Closed mid-save: no answer, no indicator left.
@@ -652,14 +671,14 @@ TEST_F(SettingSaveTest, PresetListCallsNeedTheRightFirst)
 {
     // No signed-in permissions are known here: both are refused unsent.
     for (const bool makeDefault : {true, false}) {
-        std::optional<bool> answer;
-        auto done = [&](bool ok) { answer = ok; };
+        std::optional<WriteEnding> answer;
+        auto done = [&](WriteEnding ending) { answer = ending; };
         if (makeDefault)
             GlobalProjectSettingController::setDefault(1, context(), done);
         else
             GlobalProjectSettingController::remove(1, context(), done);
         ASSERT_TRUE(answer);
-        EXPECT_FALSE(*answer);
+        EXPECT_EQ(*answer, WriteEnding::Refused);
         EXPECT_EQ(takeInfoBars(window.get()), QStringList{"抱歉：|您没有该操作的权限，请联系管理员"});
     }
     EXPECT_EQ(requestLog().size(), 0);

@@ -64,6 +64,10 @@ void ServiceFixture::SetUp()
 
 void ServiceFixture::TearDown()
 {
+    // Writes still on their way (and the reads after them) end against this
+    // test's stand-in, not the next test's: a write of the same body there
+    // would join one left running here.
+    (void)waitFor([] { return WriteRunner::running() == 0; }, 10000);
     signOut();
     _context.reset();
     ErrorBar::setHook({});

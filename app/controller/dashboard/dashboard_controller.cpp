@@ -13,9 +13,9 @@
 #include "service/reservation_service.h"
 #include "service/schedule_service.h"
 #include "service/user_footprint_service.h"
-#include "service/write_outcome.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QVariantMap>
 
@@ -414,20 +414,7 @@ void DashboardController::unLock(qint64 projectId)
         refuse();
         return;
     }
-    ProjectService().unlock(projectId, this, [this, projectId](bool ok, const CallStatus &status) {
-        if (!ok) {
-            // Perhaps unlocked: told as an update of the project, which reads
-            // this card again (the listener of onInit) and every list showing it.
-            WriteOutcome::reread(status, this, [projectId] {
-                bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), projectId}});
-            });
-            return;
-        }
-        _shrinkLocked([projectId] {
-            ViewUtil::showGlobalInfoBar(QStringLiteral("解锁成功"), {}, InfoBarSeverity::success);
-            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), projectId}});
-        });
-    });
+    ProjectService().unlock(projectId, this, _lockedCardGoes(QStringLiteral("解锁成功")));
 }
 
 void DashboardController::ignoreLocked(qint64 projectId)
@@ -436,25 +423,32 @@ void DashboardController::ignoreLocked(qint64 projectId)
         refuse();
         return;
     }
-    ProjectService().ignoreLocked(projectId, this, [this](bool ok, const CallStatus &status) {
-        if (ok)
-            _shrinkLocked([this] { loadProjectList(); });
-        else
-            WriteOutcome::reread(status, this, [this] { loadProjectList(); });
-    });
+    ProjectService().ignoreLocked(projectId, this, _lockedCardGoes({}));
+}
+
+WriteDone<> DashboardController::_lockedCardGoes(const QString &told)
+{
+    // The locked card reads again on the project's update (the listener of
+    // onInit), whatever the ending; carried out, it shrinks away first.
+    return [this, told](const Written<NoData> &written) {
+        if (!carriedOut(written.ending))
+            return;
+        _shrinkLocked([ending = written.ending, told] {
+            if (!told.isEmpty())
+                DoneBar::tell(ending, told);
+        });
+    };
 }
 
 void DashboardController::createProject(std::optional<qint64> planId, qint64 settingId,
                                         std::optional<QList<qint64>> tagIds, const QString &title, qint64 type,
                                         std::function<void(const CreatedProject &)> done, CreatedFrom from)
 {
-    const auto answer = [done](const CreatedProject &created) {
-        if (done)
-            done(created);
-    };
     if (!hasPermission(PermissionKeys::manageProject)) {
         refuse();
-        return answer({});
+        if (done)
+            done({});
+        return;
     }
     createProjectIn(this, planId, settingId, std::move(tagIds), title, type, std::move(done), from);
 }
@@ -475,6 +469,7 @@ void DashboardController::createProjectIn(QObject *context, std::optional<qint64
             title, settingId, tagIds.value_or(QList<qint64>()), planId, context,
             [answer, from](const Written<ProjectGroup> &written) {
                 CreatedProject created;
+                created.ending = written.ending;
                 created.group = written.value;
                 if (written.ending == WriteEnding::Done && from != CreatedFrom::planCard)
                     ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
@@ -486,40 +481,29 @@ void DashboardController::createProjectIn(QObject *context, std::optional<qint64
     creation.type = type;
     creation.planId = planId;
     creation.tagIds = tagIds;
-    ProjectService().create(
-        title, settingId, creation, context,
-        [planId, hasTags, answer, from](std::optional<Project> project, const CallStatus &) {
-            CreatedProject created;
-            created.project = std::move(project);
-            _emitCreated(created, planId, hasTags, from);
-            answer(created);
-        });
-}
-
-void DashboardController::_emitCreated(const CreatedProject &created, std::optional<qint64> planId, bool hasTags,
-                                       CreatedFrom from)
-{
-    if (!created.created())
-        return;
-    if (from == CreatedFrom::planCard) {
-        // Only a new project is announced to the plans with "planUpdated".
-        if (created.group) {
-            bus().emitEvent(Events::projectGroupCreated);
-        } else {
-            bus().emitEvent(Events::projectCreated);
-            if (planId)
-                bus().emitEvent(Events::planUpdated);
+    ProjectService().create(title, settingId, creation, context, [hasTags, answer, from](const Written<Project> &written) {
+        CreatedProject created;
+        created.ending = written.ending;
+        created.project = written.value;
+        switch (written.ending) {
+        case WriteEnding::Done:
+            if (hasTags)
+                bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
+            if (from == CreatedFrom::dashboard)
+                ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
+            break;
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            // The tags may have been linked: their lists read again.
+            if (hasTags)
+                bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
+            break;
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            break;
         }
-        if (hasTags)
-            bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-        return;
-    }
-    bus().emitEvent(created.group ? Events::projectGroupCreated : Events::projectCreated);
-    if (hasTags)
-        bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-    if (planId)
-        bus().emitEvent(Events::planUpdated);
-    ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
+        answer(created);
+    });
 }
 
 void DashboardController::checkDate(const QDateTime &now)

@@ -16,6 +16,7 @@
 #include "model/user.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QDateTime>
 #include <QList>
@@ -36,13 +37,19 @@ struct PlanGroup
     QList<Plan> plans;
 };
 
-// What a creation answered: a project (standard or fast) or a group.
+// What a creation answered: how it ended and, when the backend answered
+// with it, the project (standard or fast) or the group made.
 struct CreatedProject
 {
+    WriteEnding ending = WriteEnding::Refused;
     std::optional<Project> project;
     std::optional<ProjectGroup> group;
 
+    // The backend answered with what it made.
     bool created() const { return project || group; }
+    // The backend holds it (answered, or found by a fresh read after a
+    // lost answer): the creation dialog closes.
+    bool carriedOut() const { return vantrel::carriedOut(ending); }
 };
 
 // Everything the "工作台" pane shows: the day's plans and booking rules, the
@@ -102,15 +109,16 @@ public:
     void unLock(qint64 projectId);
     void ignoreLocked(qint64 projectId);
     // Who asks for a creation decides what is announced after it.
+    // A new project announces "projectCreated" and "planUpdated" (its
+    // declaration's, after every ending that reached the backend), and the
+    // tags' `mapUpdated` with tags; a group "projectGroupCreated", then
+    // `mapUpdated` with tags.
     enum class CreatedFrom {
-        // The pane's own entry: "projectCreated" or "projectGroupCreated",
-        // then `mapUpdated` with tags, then "planUpdated" with a plan, then
-        // the success bar "创建成功".
+        // The pane's own entry: a group also "planUpdated" with a plan, and
+        // the success bar "创建成功" when the backend answered with it.
         dashboard,
-        // A plan card's "确定，并创建项目": a project announces
-        // "projectCreated", then "planUpdated" with a plan, then `mapUpdated`
-        // with tags; a group "projectGroupCreated", then `mapUpdated` with
-        // tags and nothing of the plan; no success bar.
+        // A plan card's "确定，并创建项目": nothing of the plan for a group,
+        // and no success bar.
         planCard,
     };
 
@@ -222,8 +230,9 @@ private:
     void _setNoticeScale(double scale);
     // Shrinks the locked card, then runs `after` once it is gone.
     void _shrinkLocked(Finished after);
-    static void _emitCreated(const CreatedProject &created, std::optional<qint64> planId, bool hasTags,
-                             CreatedFrom from);
+    // The answer to a write on the locked card: carried out, the card
+    // shrinks away, then `told` shows when the backend answered.
+    WriteDone<> _lockedCardGoes(const QString &told);
 
     PermissionTest _permissionTest;
     DateModel _currentDay;

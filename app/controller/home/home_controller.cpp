@@ -18,6 +18,7 @@
 #include "service/photog_service.h"
 #include "service/project_service.h"
 #include "service/version_service.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 #include <QDebug>
@@ -261,6 +262,16 @@ void HomeController::loadAuthStatus()
         _authApplyment = std::move(applyment);
         emit changed();
     });
+}
+
+void HomeController::switchMessages(bool on, QObject *context)
+{
+    const QString told = on ? QStringLiteral("已开启") : QStringLiteral("已关闭");
+    const WriteDone<> done = [told](const Written<NoData> &w) { DoneBar::tell(w.ending, told); };
+    if (on)
+        PhotogMpService().openMsg(context, done);
+    else
+        PhotogMpService().closeMsg(context, done);
 }
 
 void HomeController::loadMp()

@@ -88,6 +88,10 @@ public:
     void loadProjectCount();
     void loadAuthStatus();
     void loadMp();
+    // Switches the reminders through the official account; "已开启" or
+    // "已关闭" when the backend answered it did. Every switch that reached
+    // the backend has the record read again ("mpUpdated").
+    static void switchMessages(bool on, QObject *context);
     void loadVersion();
     // Reads the latest version; opens the version dialog when it is newer
     // than the running build, else (unless silent) says it is the latest.

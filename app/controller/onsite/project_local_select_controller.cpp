@@ -446,20 +446,14 @@ void ProjectLocalSelectController::_readPhoto(qint64 id)
     });
 }
 
-void ProjectLocalSelectController::submit(Answer done)
+void ProjectLocalSelectController::submit(std::function<void(WriteEnding ending)> done)
 {
-    ProjectService().submitStatus(_project.id, this, [this, done](bool ok, const CallStatus &status) {
-        // Not known whether it was submitted: the record read again tells.
-        const bool reread = status.needsReread();
-        if (!ok && !reread) {
-            done(false);
-            return;
-        }
-        refreshData([this, done, ok] {
-            // The project's cards in the lists show its new status.
-            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
-            done(ok || _project.status >= 3);
-        });
+    // The project's cards in the lists read it again on the write's touched
+    // event, whatever the ending.
+    ProjectService().submitStatus(_project.id, this, [this, done](const Written<NoData> &written) {
+        if (!carriedOut(written.ending))
+            return done(written.ending);
+        refreshData([done, ending = written.ending] { done(ending); });
     });
 }
 

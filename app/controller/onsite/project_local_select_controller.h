@@ -7,6 +7,7 @@
 #include "model/selected_project_setting_tag.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QList>
 #include <QSet>
@@ -81,7 +82,10 @@ public:
     // Saves the photo's tags and remark; the answer is whether the backend
     // holds them.
     void remarkAndTag(const PhotoDraft &photo, const QString &tags, const QString &remark, Answer done);
-    void submit(Answer done);
+    // Submits the pick; carried out (answered, or found by a fresh read after
+    // a lost answer), the project and its photos are read again before
+    // `done` hears the ending.
+    void submit(std::function<void(WriteEnding ending)> done);
     void refreshData(Finished done = {});
     // The grid and the galleries redraw.
     void notify() { emit changed(); }

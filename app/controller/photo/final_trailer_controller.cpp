@@ -6,8 +6,8 @@
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
 #include "service/project_service.h"
-#include "service/write_outcome.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QPointer>
 #include <QSet>
@@ -36,11 +36,6 @@ Confirmation finalTrailerDeleteQuestion(T *controller)
                 if (guard)
                     guard->removeSelected();
             }};
-}
-
-void finalTrailerAnnounce(qint64 pid)
-{
-    bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), pid}});
 }
 
 } // namespace
@@ -179,19 +174,10 @@ void FinalController::resetFinal()
 
 void FinalController::_deliver(bool submit)
 {
-    if (_delivering)
-        return;
-    _delivering = true;
-    auto done = [this, submit](bool ok, const CallStatus &status) {
-        _delivering = false;
-        if (!ok) {
-            // Perhaps delivered: the project and its button show what the backend holds.
-            WriteOutcome::reread(status, this, [this] { finalTrailerAnnounce(pid()); });
-            return;
-        }
-        finalTrailerAnnounce(pid());
-        ViewUtil::showGlobalInfoBar(submit ? QStringLiteral("已交片") : QStringLiteral("已取消"), {},
-                                    InfoBarSeverity::success);
+    // The project and its button read again on the write's touched event,
+    // whatever the ending.
+    auto done = [submit](const Written<NoData> &written) {
+        DoneBar::tell(written.ending, submit ? QStringLiteral("已交片") : QStringLiteral("已取消"));
     };
     if (submit)
         ProjectService().submitFinal(pid(), this, done);

@@ -47,18 +47,16 @@ public:
     // the same for the withdrawal. None when a check fails.
     std::optional<Confirmation> submitQuestion(QWidget *context);
     std::optional<Confirmation> resetQuestion();
+    // Behind the write's wait; a second press while one is on its way sends
+    // nothing.
     void submitFinal();
     void resetFinal();
-    // A delivery or withdrawal is in flight: a second one is not sent.
-    bool isDelivering() const { return _delivering; }
 
 protected:
     void fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done) override;
 
 private:
     void _deliver(bool submit);
-
-    bool _delivering = false;
 };
 
 // The trailers tab ("预告片"): every trailer read at once, then pages of 50;

@@ -5,6 +5,7 @@
 #include "platform/registry.h"
 #include "service/project_service.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QVariantMap>
 
@@ -421,17 +422,23 @@ void PhotoTabController::setCover(PermissionKey key)
     if (selected.isEmpty() || !allowed(key))
         return;
     const QString url = photoOf(*selected.first()).url;
-    ProjectService().setCover(_pid, url, this, [this](bool ok, const CallStatus &status) {
-        // After an answer that never came the cards read the project again as well.
-        if (!ok && !status.needsReread())
-            return;
+    // The project's cards read it again on the write's touched event; a
+    // member's cover shows on its group's card too.
+    ProjectService().setCover(_pid, url, this, [this](const Written<NoData> &written) {
         const ProjectDetailController *d = detail();
-        const QVariant group = d && d->project().groupId ? QVariant(*d->project().groupId) : QVariant();
-        bus().emitEvent(Events::projectUpdated,
-                        QVariantMap{{QStringLiteral("value"), _pid}, {QStringLiteral("groupId"), group}});
-        if (!ok)
+        const std::optional<qint64> group = d ? d->project().groupId : std::nullopt;
+        switch (written.ending) {
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+        case WriteEnding::StillUnknown:
+            if (group)
+                bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), *group}});
+            DoneBar::tell(written.ending, QStringLiteral("设置成功"));
             return;
-        ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            return;
+        }
     });
 }
 

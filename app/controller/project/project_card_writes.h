@@ -15,8 +15,10 @@ namespace vantrel {
 // for good and lift the screenshot lock (pinning to the top of a group is
 // the open group page's controller's, after `mayManage`). Each
 // needs "manageProject" and tests it itself (telling the user on the context
-// when it is missing, and sending nothing); each announces what changed on
-// the event bus so that the lists reload. The card's page asks the user
+// when it is missing, and sending nothing). The writes are declared in
+// ProjectService: the shared wait, the bars of a refusal or an unknown
+// outcome and the events the lists reload on come from the runner; a card
+// only says what a carried-out write means. The card's page asks the user
 // first; it may ask `mayManage()` before it opens its dialog.
 class ProjectCardWrites : public QObject
 {
@@ -32,21 +34,17 @@ public:
     using Retype = std::function<void(const QString &typed)>;
 
     // The name is sent without the blanks around it; a blank name is not sent.
-    // An answer that never came: the project is read again, and the name
-    // counts as saved when the fresh record carries it.
+    // A rename or a copy that was not carried out (refused, not arrived, or
+    // still unknown) opens the dialog again as typed; the next copy of the
+    // same name looks for the one before it sends.
     void rename(qint64 id, const QString &text, Retype retype = {});
-    // Behind the loading dialog "正在复制". An answer that never came: the
-    // projects of that name are read again, and a new one among them is the
-    // copy (the list shows it); none, and the dialog opens again as typed.
     void copy(const Project &source, const QString &text, Retype retype = {});
-    // These four, and a rename, are behind the loading dialog until their
-    // answer.
     void remove(const Project &project);
     void restore(qint64 id);
+    // A project no longer in the bin counts as deleted for good; the lists
+    // read again.
     void removeForever(const Project &project);
-    // `unlocked` runs when the backend lifted the lock. After a delete, a
-    // restore or an unlock whose answer never came (or that the backend
-    // says was done already) every list of projects reads again.
+    // `unlocked` runs when the backend lifted the lock.
     void unlock(qint64 id, std::function<void()> unlocked);
 
 private:

@@ -232,34 +232,16 @@ bool ProjectController::hasPermission(PermissionKey key) const
 
 void ProjectController::createProject(std::optional<qint64> planId, qint64 settingId,
                                       std::optional<QList<qint64>> tagIds, const QString &title,
-                                      std::function<void(std::optional<Project>)> done)
+                                      std::function<void(const CreatedProject &)> done)
 {
-    const auto answer = [done](std::optional<Project> project) {
-        if (done)
-            done(std::move(project));
-    };
     if (!hasPermission(PermissionKeys::manageProject)) {
         DashboardController::refuse();
-        return answer(std::nullopt);
+        if (done)
+            done({});
+        return;
     }
-    const bool hasTags = tagIds && !tagIds->isEmpty();
-    ProjectService::Creation creation;
-    creation.type = _type;
-    creation.planId = planId;
-    creation.tagIds = std::move(tagIds);
-    ProjectService().create(title, settingId, creation, this,
-                            [planId, hasTags, answer](std::optional<Project> project, const CallStatus &) {
-                                if (project) {
-                                    bus().emitEvent(Events::projectCreated);
-                                    if (planId)
-                                        bus().emitEvent(Events::planUpdated);
-                                    if (hasTags)
-                                        bus().emitEvent(ProjectGroupTagEventType::mapUpdated);
-                                    ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), QString(),
-                                                                InfoBarSeverity::success);
-                                }
-                                answer(std::move(project));
-                            });
+    DashboardController::createProjectIn(this, planId, settingId, std::move(tagIds), title, _type, std::move(done),
+                                         DashboardController::CreatedFrom::dashboard);
 }
 
 } // namespace vantrel

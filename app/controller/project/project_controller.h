@@ -14,6 +14,8 @@
 
 namespace vantrel {
 
+struct CreatedProject;
+
 // The projects of the "标准选片" pane (and, for FastProjectController, of
 // the "极速选片" pane): the filters (keyword,
 // status, author, project tag), the pages read so far grouped by creation
@@ -73,12 +75,11 @@ public:
     // 0 "默认", 1 "我创建的".
     static QString authorText(int authorStatus);
 
-    // Creates a project of the listed kind: needs "manageProject" (else the refusal
-    // bar and nothing sent); on success announces "projectCreated", then
-    // "planUpdated" with a plan, then the tags' mapUpdated with tags, and
-    // shows "创建成功". `done` gets the project or nothing.
+    // Creates a project of the listed kind as the dashboard's entry does
+    // (DashboardController::createProjectIn): needs "manageProject" (else the
+    // refusal bar and nothing sent); `done` hears how it ended.
     void createProject(std::optional<qint64> planId, qint64 settingId, std::optional<QList<qint64>> tagIds,
-                       const QString &title, std::function<void(std::optional<Project>)> done);
+                       const QString &title, std::function<void(const CreatedProject &)> done);
 
     // The permission test of the signed-in user; MainController's unless
     // another one is set.

@@ -10,6 +10,7 @@
 #include "service/project_service.h"
 #include "service/write_outcome.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QImage>
 #include <QTimer>
@@ -39,11 +40,6 @@ void detailStore(StoredKey key, Json value)
         kv->setValue(key, std::move(value));
         kv->save();
     }
-}
-
-QVariantMap detailIdArgument(qint64 id)
-{
-    return QVariantMap{{QStringLiteral("value"), id}};
 }
 
 } // namespace
@@ -77,6 +73,13 @@ void ProjectDetailController::onInit()
     EventBus &events = bus();
     _projectSettingUpdatedCallback =
         events.on(Events::projectSettingUpdated, [this](const QVariant &) { loadProject(); }, this);
+    _projectUsersUpdatedCallback = events.on(
+        Events::projectUsersUpdated,
+        [this](const QVariant &argument) {
+            if (argument.toMap().value(QStringLiteral("value")).toLongLong() == _project.id)
+                loadSelectUsers();
+        },
+        this);
     _projectUpdatedCallback = events.on(
         Events::projectUpdated,
         [this](const QVariant &argument) {
@@ -110,8 +113,10 @@ void ProjectDetailController::onClose()
 {
     bus().off(_projectSettingUpdatedCallback);
     bus().off(_projectUpdatedCallback);
+    bus().off(_projectUsersUpdatedCallback);
     _projectSettingUpdatedCallback = 0;
     _projectUpdatedCallback = 0;
+    _projectUsersUpdatedCallback = 0;
 }
 
 void ProjectDetailController::loadProject(Finished done)
@@ -230,23 +235,18 @@ void ProjectDetailController::changeSliderPosition(int position)
 
 void ProjectDetailController::updateProjectTitle(const QString &title, Answer done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
-    ProjectService().rename(_project.id, title, this, [this, title, loading, done](std::optional<Project> renamed, const CallStatus &status) {
-        ViewUtil::hideLoading(loading);
-        // Not known whether it was renamed: the record read again shows the name it holds.
-        if (WriteOutcome::reread(status, this, [this, title, done] {
-                loadProject([this, title, done] {
-                    bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
-                    detailAnswer(done, _projectReadOk && _project.title == title);
-                });
-            }))
-            return;
-        if (!renamed)
+    ProjectService().rename(_project.id, title, this, [this, title, done](const Written<Project> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+        case WriteEnding::Settled:
+            _project.title = title;
+            emit changed();
+            return detailAnswer(done, true);
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
             return detailAnswer(done, false);
-        _project.title = title;
-        emit changed();
-        bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
-        detailAnswer(done, true);
+        }
     });
 }
 
@@ -259,15 +259,8 @@ Confirmation ProjectDetailController::trailerSaveQuestion()
     auto yes = [self, on] {
         if (!self)
             return;
-        ProjectService().setTrailerStatus(self->_project.id, on ? 0 : 1, self, [self, on](bool ok,
-                                                                                         const CallStatus &status) {
-            if (!ok) {
-                WriteOutcome::reread(status, self, [self] { self->loadProject(); });
-                return;
-            }
-            self->loadProject();
-            ViewUtil::showGlobalInfoBar(on ? QStringLiteral("已关闭") : QStringLiteral("已开启"), {},
-                                        InfoBarSeverity::success);
+        ProjectService().setTrailerStatus(self->_project.id, on ? 0 : 1, self, [on](const Written<NoData> &written) {
+            DoneBar::tell(written.ending, on ? QStringLiteral("已关闭") : QStringLiteral("已开启"));
         });
     };
     const QString title = QStringLiteral("确定") + (on ? QStringLiteral("取消") : QStringLiteral("开启"))
@@ -275,49 +268,60 @@ Confirmation ProjectDetailController::trailerSaveQuestion()
     return {title, content, std::move(yes)};
 }
 
-void ProjectDetailController::_restoreOnRefusal(bool ok, const CallStatus &status, qint64 Project::*field,
-                                                qint64 sent, qint64 old, const Answer &done)
+void ProjectDetailController::_restoreOnRefusal(WriteEnding ending, qint64 Project::*field, qint64 sent, qint64 old,
+                                                const WriteAnswer &done)
 {
-    // A value the backend refused goes back, unless a reload or a later
-    // change has set another one since. One whose outcome is not known is
-    // read again instead: it may well stand.
-    if (!ok && _project.*field == sent) {
-        _project.*field = old;
-        emit changed();
+    // A value the backend did not take goes back, unless a reload or a later
+    // change has set another one since. One whose outcome is not known stays
+    // until the project read again (the write's touched events) tells.
+    switch (ending) {
+    case WriteEnding::Refused:
+    case WriteEnding::NotArrived:
+        if (_project.*field == sent) {
+            _project.*field = old;
+            emit changed();
+        }
+        break;
+    case WriteEnding::Done:
+    case WriteEnding::Settled:
+    case WriteEnding::StillUnknown:
+        break;
     }
-    if (!ok)
-        WriteOutcome::reread(status, this, [this] { loadProject(); });
-    detailAnswer(done, ok);
+    if (done)
+        done(ending);
 }
 
-void ProjectDetailController::changeRecommendTop(qint64 topStatus, Answer done)
+void ProjectDetailController::changeRecommendTop(qint64 topStatus, WriteAnswer done)
 {
     const qint64 old = _project.recommendTop;
     _project.recommendTop = topStatus;
     emit changed();
-    ProjectService().changeRecommendTop(_project.id, topStatus, this, [this, topStatus, old, done](bool ok, const CallStatus &status) {
-        _restoreOnRefusal(ok, status, &Project::recommendTop, topStatus, old, done);
+    ProjectService().changeRecommendTop(_project.id, topStatus, this, [this, topStatus, old, done](const Written<NoData> &written) {
+        _restoreOnRefusal(written.ending, &Project::recommendTop, topStatus, old, done);
     });
 }
 
-void ProjectDetailController::changeOrderType(qint64 orderType, bool force, Answer done)
+void ProjectDetailController::changeOrderType(qint64 orderType, bool force, WriteAnswer done)
 {
     const qint64 old = _project.orderType;
     _project.orderType = orderType;
     emit changed();
-    ProjectService().changeOrderType(_project.id, orderType, force, this, [this, orderType, old, done](bool ok, const CallStatus &status) {
-        _restoreOnRefusal(ok, status, &Project::orderType, orderType, old, done);
+    ProjectService().changeOrderType(_project.id, orderType, force, this, [this, orderType, old, done](const Written<NoData> &written) {
+        _restoreOnRefusal(written.ending, &Project::orderType, orderType, old, done);
     });
 }
 
-void ProjectDetailController::addTrailer(Answer done)
+void ProjectDetailController::addTrailer(WriteAnswer done)
 {
-    ProjectService().addTrailer(_project.id, this, [this, done](bool ok, const CallStatus &status) {
-        if (!ok) {
-            WriteOutcome::reread(status, this, [this] { loadProject(); });
-            return detailAnswer(done, false);
+    ProjectService().addTrailer(_project.id, this, [this, done](const Written<NoData> &written) {
+        // The trailer entry shows at once; the project read again (the
+        // write's touched events) brings the rest.
+        if (carriedOut(written.ending) && _project.hasTrailer == 0) {
+            _project.hasTrailer = 1;
+            emit changed();
         }
-        loadProject([done] { detailAnswer(done, true); });
+        if (done)
+            done(written.ending);
     });
 }
 
@@ -355,14 +359,9 @@ void ProjectDetailController::setChief(const UserProject &user, Finished done)
 {
     if (!_allowed(PermissionKeys::manageProject))
         return detailFinish(done);
-    ProjectService().setChief(_project.id, user.user.id, this, [this, done](bool ok, const CallStatus &status) {
-        // Not known whether it was done: the pickers read again show it.
-        if (WriteOutcome::reread(status, this, [this, done] { loadSelectUsers(done); }))
-            return;
-        if (ok) {
-            loadSelectUsers();
-            ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
-        }
+    // The pickers read again on the write's touched event, whatever its ending.
+    ProjectService().setChief(_project.id, user.user.id, this, [done](const Written<NoData> &written) {
+        DoneBar::tell(written.ending, QStringLiteral("设置成功"));
         detailFinish(done);
     });
 }
@@ -371,37 +370,27 @@ void ProjectDetailController::removeUser(const UserProject &user, Finished done)
 {
     if (!_allowed(PermissionKeys::manageProject))
         return detailFinish(done);
-    ProjectService().removeUser(_project.id, user.user.id, this, [this, done](bool ok, const CallStatus &status) {
-        if (WriteOutcome::reread(status, this, [this, done] { loadSelectUsers(done); }))
-            return;
-        if (ok) {
-            loadSelectUsers();
-            ViewUtil::showGlobalInfoBar(QStringLiteral("移除成功"), {}, InfoBarSeverity::success);
-        }
+    ProjectService().removeUser(_project.id, user.user.id, this, [done](const Written<NoData> &written) {
+        DoneBar::tell(written.ending, QStringLiteral("移除成功"));
         detailFinish(done);
     });
 }
 
 void ProjectDetailController::getMiniCode(qint64 basicServiceNum, MiniCodeAnswer done)
 {
-    const DialogHandle loading = ViewUtil::showLoading();
-    ProjectService().getMiniCode(
-        _project.id, kMiniCodeWidth, basicServiceNum, this,
-        [this, loading, done](std::optional<Json> answer, const CallStatus &status) {
-            ViewUtil::hideLoading(loading);
-            if (!status.ok()) {
-                // The service has shown "失败：" with the backend's message.
-                if (done)
-                    done(std::nullopt);
-                return;
-            }
-            bus().emitEvent(Events::projectUpdated, detailIdArgument(_project.id));
-            std::optional<MiniCode> code = answer ? readMiniCode(*answer) : std::nullopt;
-            if (!code)
-                ViewUtil::showGlobalInfoBar(QStringLiteral("选片码获取失败"));
-            if (done)
-                done(std::move(code));
-        });
+    // The project reads again on the write's touched event, whatever the
+    // ending; every ending but Done was told by the shared bars.
+    ProjectService().getMiniCode(_project.id, kMiniCodeWidth, basicServiceNum, this,
+                                 [done](const Written<Json> &written) {
+                                     std::optional<MiniCode> code;
+                                     if (written.ending == WriteEnding::Done) {
+                                         code = written.value ? readMiniCode(*written.value) : std::nullopt;
+                                         if (!code)
+                                             ViewUtil::showGlobalInfoBar(QStringLiteral("选片码获取失败"));
+                                     }
+                                     if (done)
+                                         done(std::move(code));
+                                 });
 }
 
 void ProjectDetailController::switchDrawer()

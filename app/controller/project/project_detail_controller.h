@@ -7,6 +7,7 @@
 #include "model/user_project.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 #include "widget/confirmation.h"
 
 #include <QByteArray>
@@ -31,6 +32,9 @@ class ProjectDetailController : public Controller
 public:
     using Finished = std::function<void()>;
     using Answer = std::function<void(bool ok)>;
+    // How a write ended, for a screen that tells a success (Done) from a
+    // write a fresh read settled, or one not carried out.
+    using WriteAnswer = std::function<void(WriteEnding ending)>;
     using PermissionTest = std::function<bool(PermissionKey key)>;
     using StatusAnswer = std::function<void(const CallStatus &status)>;
     // Saves the project's settings and answers whether that worked.
@@ -71,14 +75,17 @@ public:
     // 300 ms later (not once this controller is gone).
     void changeIndex(int index, std::optional<int> tabIndex = std::nullopt);
     void changeSliderPosition(int position);
+    // `done` hears whether the backend holds the name.
     void updateProjectTitle(const QString &title, Answer done = {});
     // The question before switching whether customers may save trailer
     // photos; the switch itself runs on "yes".
     Confirmation trailerSaveQuestion();
-    // Shown at once; a refusal puts the earlier value back.
-    void changeRecommendTop(qint64 topStatus, Answer done = {});
-    void changeOrderType(qint64 orderType, bool force, Answer done = {});
-    void addTrailer(Answer done = {});
+    // Shown at once; a refusal puts the earlier value back, an unknown
+    // outcome reads the project and its photos again.
+    void changeRecommendTop(qint64 topStatus, WriteAnswer done = {});
+    void changeOrderType(qint64 orderType, bool force, WriteAnswer done = {});
+    // Carried out, the record held shows the trailer at once.
+    void addTrailer(WriteAnswer done = {});
 
     // The drawer's operations. Each checks the permission it needs first
     // (refused: "抱歉：" and nothing is sent); the service reports failures.
@@ -86,11 +93,13 @@ public:
     void checkAll(Finished done = {});
     void fastRemove(const QList<int> &stars, Finished done = {});
     void fastRecommend(const QList<int> &stars, Finished done = {});
-    // "projectUpdated" follows whatever the answer; a success refreshes.
-    void resetStatus(bool holdOn, bool lock, Answer done = {});
-    void bindPlan(const Plan &plan, Answer done = {});
-    void unBindPlan(const Plan &plan, Answer done = {});
-    // A success reloads the pickers and shows "设置成功" / "移除成功".
+    // The project and its photos read again after every ending that
+    // reached the backend (the writes' touched events).
+    void resetStatus(bool holdOn, bool lock, WriteAnswer done = {});
+    void bindPlan(const Plan &plan, WriteAnswer done = {});
+    void unBindPlan(const Plan &plan, WriteAnswer done = {});
+    // The pickers read again after every ending that reached the backend;
+    // Done shows "设置成功" / "移除成功".
     void setChief(const UserProject &user, Finished done = {});
     void removeUser(const UserProject &user, Finished done = {});
     // Whether the signed-in user holds the key; the "抱歉：" bar when not.
@@ -116,9 +125,11 @@ public:
     // The codes of an answer's data: both keys present, "mini" a data URL
     // of a readable PNG and "mp" a link; else nothing.
     static std::optional<MiniCode> readMiniCode(const Json &answer);
-    // POST "/project/qr/code/v2" with the free count; every "0000" answer
-    // announces "projectUpdated". Answers a code only when both the image
-    // (a PNG) and the link came; else an error bar and nothing.
+    // POST "/project/qr/code/v2" with the free count: a write (it stores the
+    // count and may move the project's status), read again after every
+    // ending.
+    // Answers a code only when both the image (a PNG) and the link came;
+    // else an error bar and nothing.
     void getMiniCode(qint64 basicServiceNum, MiniCodeAnswer done);
 
     // The pane switch: opening shows the labels 200 ms later (skipped when
@@ -169,8 +180,8 @@ signals:
 private:
     // The permission test before a write: a refusal shows "抱歉：".
     bool _allowed(PermissionKey key) const;
-    void _restoreOnRefusal(bool ok, const CallStatus &status, qint64 Project::*field, qint64 sent, qint64 old,
-                           const Answer &done);
+    void _restoreOnRefusal(WriteEnding ending, qint64 Project::*field, qint64 sent, qint64 old,
+                           const WriteAnswer &done);
 
     QPointer<QWidget> _context;
     PermissionTest _permissionTest;
@@ -195,6 +206,7 @@ private:
     quint64 _drawerGeneration = 0;
     EventBus::ListenerId _projectSettingUpdatedCallback = 0;
     EventBus::ListenerId _projectUpdatedCallback = 0;
+    EventBus::ListenerId _projectUsersUpdatedCallback = 0;
 };
 
 } // namespace vantrel

@@ -48,12 +48,6 @@ void detailOpsTellDrafts(const Written<bool> &written, const QString &done, cons
     }
 }
 
-void detailOpsAnswer(const ProjectDetailController::Answer &done, bool ok)
-{
-    if (done)
-        done(ok);
-}
-
 } // namespace
 
 void ProjectDetailController::setGroupTags(QList<ProjectGroupTag> tags)
@@ -106,46 +100,29 @@ void ProjectDetailController::checkAll(Finished done)
     });
 }
 
-void ProjectDetailController::resetStatus(bool holdOn, bool lock, Answer done)
+void ProjectDetailController::resetStatus(bool holdOn, bool lock, WriteAnswer done)
 {
     if (!_allowed(PermissionKeys::submitStatus))
-        return detailOpsAnswer(done, false);
-    ProjectService().resetStatus(_project.id, holdOn, lock, this, [this, done](bool ok, const CallStatus &status) {
-        // The views reload the project as the backend now has it, also
-        // after a refusal.
-        bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), _project.id}});
-        if (ok || status.needsReread())
-            refreshData();
-        detailOpsAnswer(done, ok);
+        return done ? done(WriteEnding::Refused) : void();
+    ProjectService().resetStatus(_project.id, holdOn, lock, this, [done](const Written<NoData> &written) {
+        if (done)
+            done(written.ending);
     });
 }
 
-void ProjectDetailController::bindPlan(const Plan &plan, Answer done)
+void ProjectDetailController::bindPlan(const Plan &plan, WriteAnswer done)
 {
-    const qint64 planId = plan.id;
-    ProjectService().bindPlan(_project.id, planId, this, [this, done, planId](bool ok, const CallStatus &status) {
-        // Not known whether it was bound: the plan read again tells.
-        if (WriteOutcome::reread(status, this, [this, done, planId] {
-                loadProject([this, done, planId] { detailOpsAnswer(done, !_planFailure && _plan && _plan->id == planId); });
-            }))
-            return;
-        if (!ok)
-            return detailOpsAnswer(done, false);
-        loadProject([done] { detailOpsAnswer(done, true); });
+    ProjectService().bindPlan(_project.id, plan.id, this, [done](const Written<NoData> &written) {
+        if (done)
+            done(written.ending);
     });
 }
 
-void ProjectDetailController::unBindPlan(const Plan &plan, Answer done)
+void ProjectDetailController::unBindPlan(const Plan &plan, WriteAnswer done)
 {
-    const qint64 planId = plan.id;
-    ProjectService().unBindPlan(_project.id, planId, this, [this, done, planId](bool ok, const CallStatus &status) {
-        if (WriteOutcome::reread(status, this, [this, done, planId] {
-                loadProject([this, done, planId] { detailOpsAnswer(done, !_planFailure && (!_plan || _plan->id != planId)); });
-            }))
-            return;
-        if (!ok)
-            return detailOpsAnswer(done, false);
-        loadProject([done] { detailOpsAnswer(done, true); });
+    ProjectService().unBindPlan(_project.id, plan.id, this, [done](const Written<NoData> &written) {
+        if (done)
+            done(written.ending);
     });
 }
 

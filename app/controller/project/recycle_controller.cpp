@@ -3,7 +3,6 @@
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "service/project_service.h"
-#include "service/write_outcome.h"
 
 namespace vantrel {
 
@@ -29,22 +28,11 @@ QString RecycleController::monthKeyOf(const Project &project) const
     return ProjectMonthGroup::keyOf(project.lastUpdateTime);
 }
 
-void RecycleController::removeAll(std::function<void(bool, const CallStatus &)> done)
+void RecycleController::removeAll(std::function<void(WriteEnding ending)> done)
 {
-    ProjectService().removeAllProjectForever(this, [this, done](bool ok, const CallStatus &status) {
-        if (ok) {
-            loadProjectList();
-            bus().emitEvent(Events::photogUpdated);
-        } else if (WriteOutcome::reread(status, this, [this, done, status] {
-                       loadProjectList();
-                       bus().emitEvent(Events::photogUpdated);
-                       if (done)
-                           done(false, status);
-                   })) {
-            return;
-        }
+    ProjectService().removeAllProjectForever(this, [done](const Written<NoData> &written) {
         if (done)
-            done(ok, status);
+            done(written.ending);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/project/project_paged_list.h"
+#include "service/write.h"
 #include "service/call_status.h"
 
 #include <functional>
@@ -19,10 +20,9 @@ public:
     void onInit() override;
 
     // Empties the bin for good ("manageProject" is tested by the page that
-    // asks first). `done` hears whether the backend did it; after an answer
-    // that does not say (or one that says the bin was emptied already), the
-    // bin is read again before `done`, which then hears false.
-    void removeAll(std::function<void(bool ok, const CallStatus &status)> done);
+    // asks first); the bin, the figures and the storage read again after
+    // every ending that reached the backend (its touched events).
+    void removeAll(std::function<void(WriteEnding ending)> done);
 
     // Listener ids held (four while open, none after closing).
     int listenerCount() const { return listenerIdCount(); }

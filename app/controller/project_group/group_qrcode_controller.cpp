@@ -44,8 +44,11 @@ void GroupQrcodeController::_next()
     if (_closed || _codes.size() >= _projects.size())
         return;
     const Project member = _projects.at(_codes.size());
-    ProjectService().getMiniCode(member.id, kCodeWidth, std::nullopt, this,
-                                 [this, member](std::optional<Json> answer, const CallStatus &) {
+    // A code that did not come is shown as failed in the dialog; the
+    // shared bars told why.
+    ProjectService().getMemberMiniCode(member.id, kCodeWidth, this,
+                                 [this, member](const Written<Json> &written) {
+                                     const std::optional<Json> &answer = written.value;
                                      Entry entry{member, std::nullopt};
                                      if (answer && answer->is_object() && answer->contains("mini")
                                          && (*answer)["mini"].is_string())

@@ -16,7 +16,6 @@
 #include "service/project_group_tag_service.h"
 #include "service/project_service.h"
 #include "service/result.h"
-#include "service/write_outcome.h"
 #include "utils/common_util.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
@@ -224,45 +223,28 @@ void ProjectGroupDetailController::_createMember(const QString &name, const QLis
     ProjectService::Creation creation;
     creation.type = 1;
     creation.groupId = _group.id;
-    const qint64 groupId = _group.id;
-    const auto created = [groupId](const Project &project) {
-        bus().emitEvent(Events::projectCreated, QVariant::fromValue(project));
-        bus().emitEvent(Events::projectGroupUpdated, QVariantMap{{QStringLiteral("value"), groupId}});
-    };
     QPointer<ProjectGroupDetailController> self = this;
-    ProjectService().create(name, 0, creation, this,
-                            [self, name, known, created, answer](std::optional<Project> project, const CallStatus &status) {
-        if (!self)
-            return;
-        if (project) {
-            created(*project);
+    // The group and its members read again on the write's touched event,
+    // whatever its ending.
+    ProjectService().create(name, 0, creation, this, [self, name, known, answer](const Written<Project> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
             ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
-            return answer(std::move(project), status);
-        }
-        // A refusal is one, whatever its words ("不存在" names the group):
-        // only a create whose answer never came is looked for.
-        if (!status.unknown())
-            return answer(std::nullopt, status);
-        // Sent, and not known whether it arrived: a member of this name
-        // that was not there before is the one it made.
-        auto found = std::make_shared<std::optional<Project>>();
-        WriteOutcome::settleCreate(
-            status, self,
-            [self, name, known, found](WriteOutcome::Answer look) {
-                self->loadAllMembers([name, known, found, look](const QList<Project> &members, const CallStatus &read) {
-                    *found = MemberNames::newMember(members, name, known);
-                    look(read.ok(), found->has_value());
+            return answer(written.value, written.status);
+        case WriteEnding::Settled:
+            // Found made by a fresh read after a lost answer: the member of
+            // that name that was not there before is the one.
+            if (!self)
+                return answer(std::nullopt, written.status);
+            return self->loadAllMembers(
+                [name, known, answer, status = written.status](const QList<Project> &members, const CallStatus &) {
+                    answer(MemberNames::newMember(members, name, known), status);
                 });
-            },
-            [self, status, found, created, answer](WriteOutcome::Created ending) {
-                if (self)
-                    self->loadProjects();
-                if (ending == WriteOutcome::Created::Found) {
-                    created(**found);
-                    return answer(*found, CallStatus::done());
-                }
-                answer(std::nullopt, status);
-            });
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+        case WriteEnding::StillUnknown:
+            return answer(std::nullopt, written.status);
+        }
     });
 }
 

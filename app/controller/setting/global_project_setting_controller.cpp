@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 #include "model/record_error.h"
 #include "service/project_setting_service.h"
-#include "service/write_outcome.h"
 #include "utils/setting_text.h"
 #include "widget/dialog_handle.h"
 #include "widget/view_util.h"
@@ -291,17 +290,26 @@ void GlobalProjectSettingController::save(Answer done)
     const std::optional<QByteArray> text = body();
     if (!text)
         return answer(false);
-    _loading = std::make_shared<DialogHandle>(_context ? ViewUtil::showLoadingDialog(_context) : DialogHandle());
+    _saveUnderWay = true;
     ProjectSettingService().save(Json::parse(text->toStdString()), this,
-                                 [this, answer](std::optional<ProjectSetting> saved, const CallStatus &) {
-                                     _closeLoading();
-                                     if (!saved)
+                                 [this, answer](const Written<ProjectSetting> &written) {
+                                     _saveUnderWay = false;
+                                     switch (written.ending) {
+                                     case WriteEnding::Done:
+                                         _edited = false;
+                                         ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {},
+                                                                     InfoBarSeverity::success);
+                                         return answer(true);
+                                     case WriteEnding::Settled:
+                                         _edited = false;
+                                         return answer(true);
+                                     case WriteEnding::Refused:
+                                     case WriteEnding::NotArrived:
+                                     case WriteEnding::StillUnknown:
+                                         // The form stays as typed; a new preset's next
+                                         // save looks for this one first.
                                          return answer(false);
-                                     _edited = false;
-                                     bus().emitEvent(Events::globalSettingUpdated);
-                                     ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {},
-                                                                 InfoBarSeverity::success);
-                                     answer(true);
+                                     }
                                  });
 }
 
@@ -314,35 +322,26 @@ void GlobalProjectSettingController::_closeLoading()
     _loading.reset();
 }
 
-namespace {
-
-// The answer to a preset list's write. One whose outcome is not known (or a
-// refusal that says it is so already) has the lists read again, so they
-// show what the backend holds; the bar has told the rest.
-Done<bool> presetWritten(QObject *context, GlobalProjectSettingController::Answer done)
+void GlobalProjectSettingController::setDefault(qint64 id, QObject *context, WriteAnswer done)
 {
-    return [context = QPointer<QObject>(context), done = std::move(done)](bool ok, const CallStatus &status) {
-        if (!ok && context)
-            WriteOutcome::reread(status, context, [] { bus().emitEvent(Events::globalSettingUpdated); });
+    if (!presetMayManage())
+        return done ? done(WriteEnding::Refused) : void();
+    ProjectSettingService().setDefault(id, context, [done](const Written<NoData> &written) {
         if (done)
-            done(ok);
-    };
+            done(written.ending);
+    });
 }
 
-} // namespace
-
-void GlobalProjectSettingController::setDefault(qint64 id, QObject *context, Answer done)
+void GlobalProjectSettingController::remove(qint64 id, QObject *context, WriteAnswer done)
 {
     if (!presetMayManage())
-        return done ? done(false) : void();
-    ProjectSettingService().setDefault(id, context, presetWritten(context, std::move(done)));
-}
-
-void GlobalProjectSettingController::remove(qint64 id, QObject *context, Answer done)
-{
-    if (!presetMayManage())
-        return done ? done(false) : void();
-    ProjectSettingService().remove(id, context, presetWritten(context, std::move(done)));
+        return done ? done(WriteEnding::Refused) : void();
+    ProjectSettingService().remove(id, context, [done](const Written<bool> &written) {
+        // The default preset stays: the backend answers false for it.
+        const bool kept = written.ending == WriteEnding::Done && !written.value.value_or(false);
+        if (done)
+            done(kept ? WriteEnding::Refused : written.ending);
+    });
 }
 
 } // namespace vantrel

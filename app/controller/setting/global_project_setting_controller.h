@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/setting/setting_state_controller.h"
+#include "service/write.h"
 #include "model/project_setting.h"
 
 #include <QPointer>
@@ -41,24 +42,28 @@ public:
     bool isPreset() const override { return true; }
     // The user changed the form since it was filled or last saved (and no
     // save or upload is under way): closing the dialog would lose them.
-    bool hasUnsavedEdits() const { return _edited && !_loading; }
+    bool hasUnsavedEdits() const { return _edited && !_loading && !_saveUnderWay; }
     QString savedWatermarkUrl() const override;
     void changeMarkCheck(bool on) override;
     void uploadWatermark(const QString &file, Answer done = {}) override;
     // For a preset the state's watermarkType and watermarkOpacity stand for
     // the working record's. The dialog's 13 checks, with where each shows.
     std::optional<SettingCheck> check() const override;
-    // Checks (a refusal shows its bar), the loading dialog, the post; on
-    // success "globalSettingUpdated" and the bar "已保存".
+    // Checks (a refusal shows its bar), then the save, behind its wait; the
+    // preset lists read again on its touched "globalSettingUpdated". Done
+    // shows "已保存"; `done` hears whether the backend holds it (Done, or
+    // settled by a fresh read); not carried out, the form stays as typed.
     void save(Answer done = {}) override;
 
     // The body that save() posts (none when the limit does not fit).
     std::optional<QByteArray> body() const;
 
-    // The preset list: both test "manageProject" first and answer whether
-    // the backend agreed.
-    static void setDefault(qint64 id, QObject *context, Answer done);
-    static void remove(qint64 id, QObject *context, Answer done);
+    // The preset list: both test "manageProject" first and answer how the
+    // write ended (a default preset's delete, which the backend keeps, as
+    // Refused); the lists read again on "globalSettingUpdated".
+    using WriteAnswer = std::function<void(WriteEnding ending)>;
+    static void setDefault(qint64 id, QObject *context, WriteAnswer done);
+    static void remove(qint64 id, QObject *context, WriteAnswer done);
 
 protected:
     QString savedMusicUrl() const override;
@@ -73,6 +78,8 @@ private:
     std::optional<ProjectSetting> _workingPreset;
     bool _isEditing = false;
     bool _edited = false;
+    // A save is on its way (its wait is shown by the write).
+    bool _saveUnderWay = false;
     std::shared_ptr<DialogHandle> _loading; // the loading dialog of a save or upload under way
 };
 

@@ -5,6 +5,7 @@
 #include "controller/main/main_controller.h"
 #include "model/decimal_text.h"
 #include "model/json.h"
+#include "model/record_error.h"
 
 #include <nlohmann/json.hpp>
 #include "platform/registry.h"
@@ -79,14 +80,25 @@ void ProjectSettingController::onReady()
                 initSetting();
         },
         this);
+    // A save of the settings ended (also one whose outcome was not known):
+    // the settings shown are what the backend holds, unless edits are held.
+    _savedCallback = bus().on(
+        Events::projectSettingUpdated,
+        [this](const QVariant &argument) {
+            if (argument.toMap().value(QStringLiteral("value")).toLongLong() == _projectId)
+                _readSaved();
+        },
+        this);
 }
 
 void ProjectSettingController::onClose()
 {
     bus().off(_projectSettingTabChangeCallback);
     bus().off(_refreshCallback);
+    bus().off(_savedCallback);
     _projectSettingTabChangeCallback = 0;
     _refreshCallback = 0;
+    _savedCallback = 0;
     if (ProjectDetailController *detail = _detail())
         detail->setSettingsSaver({});
     _closeLoading();
@@ -246,26 +258,63 @@ void ProjectSettingController::_closeLoading()
 
 void ProjectSettingController::_post(Answer done)
 {
+    // The write shows its own wait from here.
+    _closeLoading();
     const std::optional<QByteArray> text = body();
-    if (!text) {
-        _closeLoading();
+    if (!text)
         return done(false);
-    }
-    ProjectService().updateSetting(Json::parse(text->toStdString()), this,
-                                   [this, done](std::optional<Project> stored, const CallStatus &) {
-                                       _closeLoading();
-                                       if (!stored)
-                                           return done(false);
-                                       if (ProjectDetailController *detail = _detail())
-                                           detail->setProject(std::move(*stored));
-                                       switchIsSettingChanged(false);
-                                       const QVariantMap value{{QStringLiteral("value"), _projectId}};
-                                       bus().emitEvent(Events::projectSettingUpdated, value);
-                                       bus().emitEvent(Events::projectUpdated, value);
-                                       ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {},
-                                                                   InfoBarSeverity::success);
-                                       done(true);
-                                   });
+    const Json sent = Json::parse(text->toStdString());
+    ProjectService().updateSetting(sent, this, [this, done, sent](const Written<Project> &written) {
+        switch (written.ending) {
+        case WriteEnding::Done:
+            _unsettledSave.reset();
+            if (ProjectDetailController *detail = _detail(); detail && written.value)
+                detail->setProject(*written.value);
+            switchIsSettingChanged(false);
+            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+            return done(true);
+        case WriteEnding::Settled:
+            // The fresh record holds what was sent: saved. The settings read
+            // again on the write's touched event.
+            _unsettledSave.reset();
+            switchIsSettingChanged(false);
+            return done(true);
+        case WriteEnding::Refused:
+        case WriteEnding::NotArrived:
+            _unsettledSave.reset();
+            return done(false);
+        case WriteEnding::StillUnknown:
+            // The edits stay as typed; once the record read again holds them,
+            // they count as saved.
+            _unsettledSave = sent;
+            return done(false);
+        }
+    });
+}
+
+void ProjectSettingController::_readSaved()
+{
+    ProjectService().getRecord(_projectId, this, [this](std::optional<Json> record, const CallStatus &) {
+        if (!record)
+            return;
+        if (_isSettingChanged) {
+            // Edits held since a save whose outcome was not known: the
+            // backend holds them, and nothing was edited since, so they are
+            // saved. Other edits stay as typed.
+            const std::optional<QByteArray> now = body();
+            if (!_unsettledSave || !ProjectService::holdsSettings(*record, *_unsettledSave) || !now
+                || Json::parse(now->toStdString()) != *_unsettledSave)
+                return;
+            _unsettledSave.reset();
+            switchIsSettingChanged(false);
+        }
+        try {
+            _load(Project::fromJson(*record));
+        } catch (const RecordError &) {
+            return;
+        }
+        emit stateChanged();
+    });
 }
 
 void ProjectSettingController::setSettingTab(int tab)

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "controller/setting/setting_state_controller.h"
+#include "model/json.h"
 #include "platform/event_bus.h"
+
+#include <nlohmann/json.hpp>
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <memory>
+#include <optional>
 
 
 namespace vantrel {
@@ -33,9 +37,10 @@ public:
 
     // Starts the music list, takes the tab count and listens to tab moves.
     void onInit() override;
-    // Loads the project's settings and listens to "refreshProject".
+    // Loads the project's settings and listens to "refreshProject" and to
+    // "projectSettingUpdated" (a save ended: the settings are read again).
     void onReady() override;
-    // Removes both listeners; nothing answers afterwards.
+    // Removes the listeners; nothing answers afterwards.
     void onClose() override;
 
     // Copies the page controller's current record into the state. While
@@ -54,9 +59,13 @@ public:
     void uploadWatermark(const QString &file, Answer done = {}) override;
     std::optional<SettingCheck> check() const override;
     // The checks (a refusal shows its tab and message), the loading
-    // indicator, a fresh read for the paid-fee guards, then the post. On
-    // success the stored record goes to the page controller, the flag goes
-    // off and "projectSettingUpdated" then "projectUpdated" are emitted.
+    // indicator over a fresh read for the paid-fee guards, then the save,
+    // behind the write's own wait. Done or settled by a fresh read, the flag
+    // goes off (on Done the stored record goes to the page controller, with
+    // "已保存"); the save's touched events ("projectSettingUpdated",
+    // "projectUpdated") read the record again. Not carried out, the edits
+    // stay as typed; still unknown, they count as saved once the record read
+    // again holds them and nothing was edited since.
     void save(Answer done = {}) override;
     // Shows the tab and moves the page's selected entry with it.
     void setSettingTab(int tab) override;
@@ -78,6 +87,8 @@ private:
     ProjectDetailController *_detail() const;
     void _load(const Project &project);
     void _post(Answer done);
+    // Reads the record again after a save ended and shows it.
+    void _readSaved();
     void _closeLoading();
 
     qint64 _projectId = 0;
@@ -86,6 +97,9 @@ private:
     std::shared_ptr<DialogHandle> _loading; // the indicator of a save or upload under way
     EventBus::ListenerId _projectSettingTabChangeCallback = 0;
     EventBus::ListenerId _refreshCallback = 0;
+    EventBus::ListenerId _savedCallback = 0;
+    // What a save whose outcome is not known sent.
+    std::optional<Json> _unsettledSave;
 };
 
 } // namespace vantrel

@@ -128,17 +128,11 @@ FilterBaseController::BackendCall FilterToolController::backendCall() const
     if (!_projectId || !_hasProjectPhotos || _photos.isEmpty())
         return {};
     const qint64 id = *_projectId;
+    // The write outlives the dialog; its ending is told to the run's end,
+    // which knows whether the dialog is still there.
     return [id](std::function<void(WriteEnding, const CallStatus &)> done) {
-        ProjectService().doFilter(id, QCoreApplication::instance(), [id, done](Result<Json>, const CallStatus &status) {
-            // This call shows nothing itself: its failure is told here.
-            if (status.unknown())
-                ErrorBar::standard().show(status);
-            else if (!status.ok())
-                ViewUtil::showGlobalInfoBar({}, QStringLiteral("失败：") + (status.message.isEmpty() ? QStringLiteral("系统繁忙") : status.message),
-                                            InfoBarSeverity::error);
-            done(status.ok() ? WriteEnding::Done : status.unknown() ? WriteEnding::StillUnknown : WriteEnding::Refused,
-                 status);
-            bus().emitEvent(Events::projectUpdated, QVariantMap{{QStringLiteral("value"), id}});
+        ProjectService().doFilter(id, nullptr, [done](const Written<NoData> &written) {
+            done(written.ending, written.status);
         });
     };
 }

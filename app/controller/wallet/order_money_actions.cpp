@@ -7,7 +7,6 @@
 #include "model/reservation.h"
 #include "service/project_order_service.h"
 #include "service/reservation_service.h"
-#include "service/write_outcome.h"
 #include "widget/done_bar.h"
 #include "widget/view_util.h"
 
@@ -149,30 +148,8 @@ bool OrderMoneyActions::refund(const Reservation &reservation, bool force, QObje
         return false;
     auto finish = _finisher(key, context, std::move(done), QStringLiteral("已发起退款"),
                             QStringLiteral("款项将在2小时内原路退回"));
-    // The reservation refund is not a declared write yet: its wait, its
-    // events and its read after a lost answer are done here until it is.
-    const bool hasPlan = reservation.plan.has_value();
-    auto announce = [hasPlan] {
-        bus().emitEvent(Events::photogUpdated);
-        if (hasPlan)
-            bus().emitEvent(Events::planUpdated);
-    };
-    const DialogHandle loading = ViewUtil::showLoading();
-    ReservationService().refund(reservation.id, force, this,
-                                [this, loading, finish, announce](bool, const CallStatus &status) {
-                                    ViewUtil::hideLoading(loading);
-                                    if (status.ok()) {
-                                        announce();
-                                        finish(WriteEnding::Done);
-                                        return;
-                                    }
-                                    if (WriteOutcome::reread(status, this, [finish, announce] {
-                                            announce();
-                                            finish(WriteEnding::StillUnknown);
-                                        }))
-                                        return;
-                                    finish(WriteEnding::Refused);
-                                });
+    ReservationService().refund(reservation.id, force, reservation.plan.has_value(), this,
+                                [finish](const Written<NoData> &written) { finish(written.ending); });
     return true;
 }
 

@@ -369,10 +369,12 @@ void DashboardPane::showCreateDialog(int type)
     QPointer<DashboardPane> self(this);
     ProjectCreateOptions options;
     options.type = type;
-    ProjectCreateDialog::open(this, options, [self, type](const QVariant &result) {
-        const QVariantMap map = result.toMap();
+    // The dialog stays with everything typed until the backend holds the
+    // project: a refusal, a save that did not arrive or one still not known
+    // keep it open, and its next 确定 looks before it sends again.
+    options.submit = [self, type](const QVariantMap &map, std::function<void(bool)> finish) {
         if (!self || !self->_controller || map.isEmpty())
-            return;
+            return finish(false);
         std::optional<QList<qint64>> tagIds;
         const QVariant tags = map.value(QStringLiteral("tagIds"));
         if (tags.isValid() && !tags.isNull()) {
@@ -387,7 +389,8 @@ void DashboardPane::showCreateDialog(int type)
         self->_controller->createProject(planId, map.value(QStringLiteral("setting")).toLongLong(), tagIds,
                                          map.value(QStringLiteral("title")).toString(),
                                          map.value(QStringLiteral("type"), type).toLongLong(),
-                                         [self](const CreatedProject &created) {
+                                         [self, finish](const CreatedProject &created) {
+                                             finish(created.carriedOut());
                                              if (!self || !created.created())
                                                  return;
                                              if (created.project)
@@ -395,7 +398,8 @@ void DashboardPane::showCreateDialog(int type)
                                              else
                                                  ProjectGroupPage::open(*created.group);
                                          });
-    });
+    };
+    ProjectCreateDialog::open(this, options, {});
 }
 
 QWidget *DashboardPane::_tools()

@@ -425,25 +425,19 @@ void ProjectLocalSelectPage::pressSubmit()
     content->setObjectName(QStringLiteral("onsiteConfirmLines"));
     content->setAlignment(Qt::AlignCenter);
     auto handle = std::make_shared<DialogHandle>();
-    auto busy = std::make_shared<bool>(false);
     QPointer<ProjectLocalSelectPage> self(this);
     ConfirmDialogOptions options;
     options.contentWidget = content;
     options.cancelText = QStringLiteral("继续选片");
     options.confirmText = QStringLiteral("确认提交");
-    // The dialog stays open until the backend has taken the submission.
-    options.mayConfirm = [self, handle, busy] {
-        if (!self || !self->_controller || *busy)
+    // The dialog stays open until the backend holds the submission.
+    options.mayConfirm = [self, handle] {
+        if (!self || !self->_controller)
             return false;
-        *busy = true;
-        QWidget *dialog = handle->dialog();
-        const DialogHandle loading = ViewUtil::showLoadingDialog(dialog ? dialog : self.data());
-        self->_controller->submit([self, handle, busy, loading](bool ok) {
-            *busy = false;
-            ViewUtil::hideLoadingDialog(loading);
-            if (!ok || !handle->isOpen())
+        self->_controller->submit([self, handle](WriteEnding ending) {
+            if (!carriedOut(ending) || !handle->isOpen())
                 return;
-            if (self)
+            if (self && ending == WriteEnding::Done)
                 ViewUtil::showInfoBar(self, QStringLiteral("提交成功"), {}, InfoBarSeverity::success);
             handle->close();
         });

@@ -194,14 +194,9 @@ void WaitSelectPane::_changeOrder(qint64 orderType, bool force)
 {
     if (!_detail)
         return;
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    QPointer<WaitSelectPane> self(this);
-    _detail->changeOrderType(orderType > 0 ? orderType : 1, force, [self, loading](bool ok) {
-        if (ok && self && self->_controller)
-            self->_controller->loadPhotos();
-        if (self)
-            ViewUtil::hideLoadingDialog(loading);
-    });
+    // The box shows the order at once; the photos read again once the
+    // backend has it (the write's touched events).
+    _detail->changeOrderType(orderType > 0 ? orderType : 1, force);
 }
 
 void WaitSelectPane::_changeRecommendTop()
@@ -212,12 +207,7 @@ void WaitSelectPane::_changeRecommendTop()
     auto change = [self] {
         if (!self || !self->_detail)
             return;
-        const DialogHandle loading = ViewUtil::showLoading();
-        self->_detail->changeRecommendTop(self->_detail->project().recommendTop > 0 ? 0 : 1, [self, loading](bool ok) {
-            if (ok && self && self->_controller)
-                self->_controller->loadPhotos();
-            ViewUtil::hideLoading(loading);
-        });
+        self->_detail->changeRecommendTop(self->_detail->project().recommendTop > 0 ? 0 : 1);
     };
     if (_detail->project().recommendTop > 0) {
         change();

@@ -20,6 +20,7 @@
 #include "platform/router.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -339,12 +340,8 @@ void ProjectPage::askAddTrailer()
     options.callback = [self] {
         if (!self || !self->_controller)
             return;
-        const DialogHandle loading = ViewUtil::showLoadingDialog(self);
-        self->_controller->addTrailer([self, loading](bool ok) {
-            if (!self)
-                return;
-            ViewUtil::hideLoadingDialog(loading);
-            if (!ok || !self->_controller)
+        self->_controller->addTrailer([self](WriteEnding ending) {
+            if (!self || !self->_controller || !carriedOut(ending))
                 return;
             // The new trailer entry takes the head of the photo entries:
             // select it rather than whatever moved onto the old position.
@@ -352,7 +349,7 @@ void ProjectPage::askAddTrailer()
             for (int i = 0; i < entries.size(); ++i)
                 if (entries[i].title == QStringLiteral("预告片"))
                     self->_controller->changeIndex(i);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已开启"), {}, InfoBarSeverity::success);
+            DoneBar::tell(ending, QStringLiteral("已开启"));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("是否确定开启预告？"), std::move(options));

@@ -290,16 +290,21 @@ void ProjectPane::startCreation()
     options.type = _controller->projectType();
     options.tagId = _controller->tagId();
     QPointer<ProjectPane> self = this;
-    ProjectCreateDialog::open(this, options, [self](const QVariant &result) {
-        const auto answer = ProjectCreateDialog::answerOf(result);
+    // The dialog stays with everything typed until the backend holds the
+    // project: a refusal, a save that did not arrive or one still not known
+    // keep it open, and its next 确定 looks before it sends again.
+    options.submit = [self](const QVariantMap &result, std::function<void(bool)> finish) {
+        const auto answer = ProjectCreateDialog::answerOf(QVariant(result));
         if (!self || !self->_controller || !answer)
-            return;
+            return finish(false);
         self->_controller->createProject(answer->planId, answer->settingId, answer->tagIds, answer->title,
-                                         [self](std::optional<Project> project) {
-                                             if (project && self && self->isVisible())
-                                                 ProjectPage::open(*project);
+                                         [self, finish](const CreatedProject &created) {
+                                             finish(created.carriedOut());
+                                             if (created.project && self && self->isVisible())
+                                                 ProjectPage::open(*created.project);
                                          });
-    });
+    };
+    ProjectCreateDialog::open(this, options, {});
 }
 
 void ProjectPane::keyPressEvent(QKeyEvent *event)

@@ -15,6 +15,7 @@
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -294,19 +295,10 @@ DialogHandle PlanSelectDialog::open(QWidget *context, Done done)
 void PlanSelectDialog::bindFor(ProjectDetailController *controller, QWidget *page)
 {
     QPointer<ProjectDetailController> guard(controller);
-    QPointer<QWidget> at(page);
-    open(page, [guard, at](std::optional<Plan> plan) {
+    open(page, [guard](std::optional<Plan> plan) {
         if (!guard || !plan)
             return;
-        const DialogHandle loading = at ? ViewUtil::showLoadingDialog(at) : DialogHandle();
-        guard->bindPlan(*plan, [loading](bool ok) {
-            if (loading)
-                ViewUtil::hideLoadingDialog(loading);
-            if (!ok)
-                return;
-            bus().emitEvent(Events::planUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("绑定成功"), {}, InfoBarSeverity::success);
-        });
+        guard->bindPlan(*plan, [](WriteEnding ending) { DoneBar::tell(ending, QStringLiteral("绑定成功")); });
     });
 }
 
@@ -345,14 +337,10 @@ void ProjectPlanDialog::unbind()
     options.callback = [self] {
         if (!self || !self->_controller)
             return;
-        const DialogHandle loading = ViewUtil::showLoadingDialog(self);
-        self->_controller->unBindPlan(self->_plan, [self, loading](bool ok) {
-            if (self)
-                ViewUtil::hideLoadingDialog(loading);
-            if (!ok)
+        self->_controller->unBindPlan(self->_plan, [self](WriteEnding ending) {
+            if (!carriedOut(ending))
                 return;
-            bus().emitEvent(Events::planUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("解绑成功"), {}, InfoBarSeverity::success);
+            DoneBar::tell(ending, QStringLiteral("解绑成功"));
             if (self)
                 emit self->unbound();
         });

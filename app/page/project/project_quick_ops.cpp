@@ -302,8 +302,8 @@ void ProjectQuickOps::resetStatus(ProjectDetailController *controller, QWidget *
     options.callback = [guard, at, flags] {
         if (!guard)
             return;
-        guard->resetStatus(flags->first, flags->second, [at](bool ok) {
-            if (ok && at)
+        guard->resetStatus(flags->first, flags->second, [at](WriteEnding ending) {
+            if (ending == WriteEnding::Done && at)
                 ViewUtil::showInfoBar(at, QStringLiteral("重置成功"), {}, InfoBarSeverity::success);
         });
     };

@@ -15,6 +15,7 @@
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -159,14 +160,7 @@ void RecyclePane::_removeAll()
 {
     if (!_controller)
         return;
-    const DialogHandle loading = ViewUtil::showLoadingDialog(this);
-    QPointer<RecyclePane> self(this);
-    _controller->removeAll([self, loading](bool ok, const CallStatus &) {
-        if (self)
-            ViewUtil::hideLoadingDialog(loading);
-        if (ok)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已清空"), {}, InfoBarSeverity::success);
-    });
+    _controller->removeAll([](WriteEnding ending) { DoneBar::tell(ending, QStringLiteral("已清空")); });
 }
 
 void RecyclePane::openMenu(const QPoint &globalPos)

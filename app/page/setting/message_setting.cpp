@@ -1,6 +1,8 @@
 #include "page/setting/message_setting.h"
 
 #include "controller/home/home_controller.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
 #include "widget/theme.h"
 #include "page/setting/mp_qr_code.h"
 #include "widget/read_failed_view.h"
@@ -73,6 +75,12 @@ MessageSetting::MessageSetting(QWidget *parent) : QWidget(parent)
     column->addStretch(1);
 
     connect(_switch, &ToggleSwitch::requested, this, &MessageSetting::_requested);
+    // Every switch that reached the backend, whatever its ending: the
+    // switch and the home screen show what the backend holds.
+    bus().on(Events::mpUpdated, [this](const QVariant &) {
+        loadMp();
+        _reloadHome();
+    }, this);
     _redraw();
 }
 
@@ -106,12 +114,12 @@ void MessageSetting::loadMp()
 
 void MessageSetting::openMsg()
 {
-    PhotogMpService().openMsg(this, [this](bool ok, const CallStatus &) { _switched(ok, QStringLiteral("已开启")); });
+    HomeController::switchMessages(true, this);
 }
 
 void MessageSetting::closeMsg()
 {
-    PhotogMpService().closeMsg(this, [this](bool ok, const CallStatus &) { _switched(ok, QStringLiteral("已关闭")); });
+    HomeController::switchMessages(false, this);
 }
 
 void MessageSetting::_requested(bool on)
@@ -133,16 +141,6 @@ void MessageSetting::_requested(bool on)
         _reloadHome();
     };
     ViewUtil::showMyDialog(this, new MpQrCode, std::move(options));
-}
-
-void MessageSetting::_switched(bool ok, const QString &done)
-{
-    // A failed call has shown the service's error bar; the switch stays.
-    if (ok) {
-        loadMp();
-        ViewUtil::showGlobalInfoBar(done, {}, InfoBarSeverity::success);
-    }
-    _reloadHome();
 }
 
 void MessageSetting::_redraw()

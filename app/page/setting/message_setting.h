@@ -39,7 +39,6 @@ protected:
 
 private:
     void _requested(bool on);
-    void _switched(bool ok, const QString &done);
     void _redraw();
     static void _reloadHome();
 

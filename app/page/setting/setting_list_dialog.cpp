@@ -12,6 +12,7 @@
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -386,14 +387,8 @@ void SettingListDialog::askSetDefault(const ProjectSetting &preset)
     options.callback = [self, id] {
         if (!self)
             return;
-        const DialogHandle loading = ViewUtil::showLoading();
-        // The answer must close the indicator even when the list has gone.
-        GlobalProjectSettingController::setDefault(id, settingListContext(self), [loading](bool ok) {
-            ViewUtil::hideLoading(loading);
-            if (!ok)
-                return;
-            bus().emitEvent(Events::globalSettingUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {}, InfoBarSeverity::success);
+        GlobalProjectSettingController::setDefault(id, settingListContext(self), [](WriteEnding ending) {
+            DoneBar::tell(ending, QStringLiteral("设置成功"));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定设置为默认预设吗？"), options);
@@ -410,14 +405,8 @@ void SettingListDialog::askRemove(const ProjectSetting &preset)
     options.callback = [self, id] {
         if (!self)
             return;
-        // A delete shows that it is on its way until it is answered.
-        const DialogHandle loading = ViewUtil::showLoading();
-        GlobalProjectSettingController::remove(id, settingListContext(self), [loading](bool ok) {
-            ViewUtil::hideLoading(loading);
-            if (!ok)
-                return;
-            bus().emitEvent(Events::globalSettingUpdated);
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+        GlobalProjectSettingController::remove(id, settingListContext(self), [](WriteEnding ending) {
+            DoneBar::tell(ending, QStringLiteral("已删除"));
         });
     };
     ViewUtil::showConfirmDialog(this, QStringLiteral("确定删除该预设吗？"), options);
