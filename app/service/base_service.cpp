@@ -140,25 +140,18 @@ public:
     }
 
 private:
-    // The user stopped waiting. A read ends now, and its answer, should it
-    // come, is dropped with the request. A write is not called back: it may
-    // be on the backend already, so it goes on to its end while its caller
-    // hears that the outcome is unknown; the call's object lives until then,
-    // so a fresh read can wait for it (CallStatus::settling).
+    // The user stopped waiting for a read: it ends now, and its answer,
+    // should it come, is dropped with the request. (A write takes no part in
+    // the shared wait here: the write runner keeps it, and lets it run on.)
     void _stopWaiting()
     {
         _wait = 0;
         Json stopped = Json::object();
         stopped["code"] = CallWait::stoppedCode().toStdString();
         stopped["message"] = CallWait::stoppedMessage().toStdString();
-        if (!_writes()) {
-            _timer.stop();
-            _dropReply();
-            _finish(std::move(stopped), CallOutcome::Stopped);
-            return;
-        }
-        _settleAfter = true;
-        _finish(std::move(stopped), CallOutcome::Unknown);
+        _timer.stop();
+        _dropReply();
+        _finish(std::move(stopped), CallOutcome::Stopped);
     }
 
     void _send()
@@ -308,11 +301,8 @@ private:
         BaseService::SharedAnswerCallback callback = std::move(_callback);
         const QString path = _path;
         const bool large = _large;
-        if (!_settleAfter)
-            deleteLater();
+        deleteLater();
         origin.write = _writes();
-        if (_settleAfter)
-            origin.settling = this;
         if (callback) {
             try {
                 callback(result, origin);
@@ -357,7 +347,6 @@ private:
     int _wait = 0;
     bool _ended = false;
     // Stopped while a write: lives on to the request's end, answering nobody.
-    bool _settleAfter = false;
 };
 
 void startCall(Verb verb, const QString &path, const Json &params, const BaseService::Options &options,
@@ -404,12 +393,6 @@ void BaseService::getData(const QString &path, const Json &query, QObject *conte
                           const Options &options) const
 {
     startCall(Verb::Get, path, query, options, std::move(callback), context);
-}
-
-void BaseService::postData(const QString &path, const Json &body, QObject *context, Callback callback,
-                           const Options &options) const
-{
-    startCall(Verb::Post, path, body, options, std::move(callback), context);
 }
 
 void BaseService::postRead(const QString &path, const Json &body, QObject *context, Callback callback,
@@ -461,12 +444,6 @@ void BaseService::sendWrite(const Write &write, const Json &params, SharedAnswer
         break;
     }
     startCall(verb, write.path(), params, options, std::move(done), nullptr, {}, Lifetime::WithApplication);
-}
-
-void BaseService::deleteData(const QString &path, const Json &query, QObject *context,
-                             Callback callback, const Options &options) const
-{
-    startCall(Verb::Delete, path, query, options, std::move(callback), context);
 }
 
 BaseService::Headers BaseService::getHeaders()

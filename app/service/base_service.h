@@ -57,9 +57,6 @@ struct AnswerOrigin
     bool malformed = false;
     // The call may change what the backend holds.
     bool write = false;
-    // A write the user stopped waiting for that is still on its way; the
-    // object lives until its request has ended.
-    QPointer<QObject> settling;
 };
 
 // What a call does with its answer, and, for a rule that reads a list of
@@ -181,13 +178,6 @@ public:
     }
     // A write whose answer's data nobody reads.
     void write(const Write &write, const Json &params, QObject *context, WriteDone<> done) const;
-
-    // The writes not yet declared, sent as before: their callers do the
-    // runner's duties themselves. Retired as each write gets its declaration.
-    void postData(const QString &path, const Json &body, QObject *context, Callback callback,
-                  const Options &options = {}) const;
-    void deleteData(const QString &path, const Json &query, QObject *context, Callback callback,
-                    const Options &options = {}) const;
 
     // What the runner sends a write through: once, with the application as
     // its context, answered with its origin. Nothing else calls it.

@@ -35,20 +35,10 @@ struct CallStatus
     // The answer was no envelope, or its data was of the wrong kind.
     bool malformed = false;
     CallOutcome outcome = CallOutcome::Refused;
-    // The user stopped waiting for a write that is still on its way: the
-    // request lives while this does, so a fresh read waits for it.
-    QPointer<QObject> settling;
 
     bool ok() const { return code == QLatin1String("0000"); }
     // The backend may or may not have done the write: the screen reads again.
     bool unknown() const { return outcome == CallOutcome::Unknown; }
-    // A refusal whose message says that what was asked is the state already
-    // ("已存在", "已处理", "已退款", "不存在", "已是…" and their kin): an
-    // earlier write whose answer was lost has done it.
-    bool alreadyDone() const;
-    // The screen should read again what the write touched before it shows
-    // anything definite: unknown, or refused as already done.
-    bool needsReread() const { return unknown() || alreadyDone(); }
 
     // The status of a success made here (a call not sent, a cached read).
     static CallStatus done()

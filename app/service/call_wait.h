@@ -11,11 +11,11 @@ namespace vantrel {
 // The calls a loading dialog waits for. A wait opened before the calls are
 // started takes every call started until the event loop next runs (the
 // calls the code that opened it starts). When the user stops waiting, the
-// wait's calls still running are answered at once (their callbacks run, so
-// whoever waits cleans up): a read as stopped, its late answer dropped; a
-// write as of unknown outcome, since it may be on the backend already. The
-// write itself runs on to its end, and a fresh read of what it touched waits
-// for that (CallStatus::settling, WriteOutcome).
+// wait's reads still running are answered at once as stopped (their
+// callbacks run, so whoever waits cleans up), their late answers dropped.
+// A declared write runs on to its end whatever the wait does: the write
+// runner (write_runner.h) tells its caller at once that the outcome is
+// unknown and reads again once it has ended.
 class CallWait
 {
 public:

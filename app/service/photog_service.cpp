@@ -62,8 +62,21 @@ const Write &kPhotogInfoSave =
 
 // The wallet's binding of a withdrawal account: its screen settles an
 // unknown outcome itself, by the account read again.
-const Write &kPhotogBindAlipay =
-    declareWrite(Write::post(QStringLiteral("/photog/account/bind/alipay"), {Events::photogUpdated}));
+// A binding whose answer was lost is settled by the studio's record read
+// again: it holds the account and the name that were sent.
+void photogHoldsAlipay(const Json &sent, QObject *context, std::function<void(Write::Looked)> answer)
+{
+    const QString account = QString::fromStdString(sent.value("account", std::string()));
+    const QString name = QString::fromStdString(sent.value("name", std::string()));
+    PhotogService().getInfo(context, [account, name, answer](std::optional<Photog> studio, const CallStatus &read) {
+        answer({read.ok() && studio.has_value(),
+                studio && studio->wallet.accountAlipay.value_or(QString()) == account
+                    && studio->wallet.nameAlipay.value_or(QString()) == name});
+    });
+}
+
+const Write &kPhotogBindAlipay = declareWrite(
+    Write::post(QStringLiteral("/photog/account/bind/alipay"), {Events::photogUpdated}).checkedBy(photogHoldsAlipay));
 
 } // namespace
 

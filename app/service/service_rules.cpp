@@ -30,8 +30,7 @@ CallStatus ServiceRules::statusOf(const AnswerOrigin &origin, const QString &cod
         status.outcome = status.ok() ? CallOutcome::Done : CallOutcome::Refused;
     }
     if (status.outcome == CallOutcome::Unknown) {
-        status.settling = origin.settling;
-        status.message = status.settling ? CallStatus::stoppedUnknownMessage() : CallStatus::unknownMessage();
+        status.message = CallStatus::unknownMessage();
     } else if (status.malformed) {
         status.message = CallStatus::malformedMessage();
     }

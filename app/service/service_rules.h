@@ -17,11 +17,8 @@
 //               ServiceRules::list<Staff>(std::move(done)));
 //   }
 //
-//   void RoleService::remove(qint64 rid, QObject *context, Done<bool> done) const
-//   {
-//       postData(QStringLiteral("/role/delete"), JsonWriter().add("rid", rid).take(), context,
-//                ServiceRules::flag(std::move(done), ErrorBar::titled(QStringLiteral("删除失败："))));
-//   }
+// (A write is sent through its declaration instead, write.h; the runner
+// reads its answer with the same unwrapping.)
 //
 // Every `Done` gets the rule's value and the call's status. The value is
 // never absent where the rule promises a list, a number or a flag (an empty
@@ -40,9 +37,8 @@
 // runs as for any failure.
 //
 // The status's outcome (call_status.h) tells a refusal from a failure and
-// from a write whose outcome is unknown; a bar shown by a rule is a warning
-// for the last ("网络异常，结果未知，已重新读取"), and the caller then reads
-// again what the write touched (WriteOutcome).
+// from a write whose outcome is unknown (the write runner tells and settles
+// the last).
 //
 // The `Done` runs on the UI thread and never after the call's context is
 // gone (BaseService guarantees it). No exception leaves a rule.

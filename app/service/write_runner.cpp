@@ -5,7 +5,6 @@
 #include "service/call_wait.h"
 #include "service/error_bar.h"
 #include "service/service_rules.h"
-#include "service/write_outcome.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -174,7 +173,7 @@ private:
             const bool quiet = self->_stopped || self->_write.shown() == Write::Shows::AsTyped;
             if (!looked.readOk) {
                 if (!quiet)
-                    ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
+                    ErrorBar::showWarning(WriteRunner::stillUnknownMessage());
                 self->_end(WriteEnding::StillUnknown, status, true);
             } else if (looked.found) {
                 if (!quiet)
@@ -285,9 +284,9 @@ void lookFirst(const Write &write, const Json &params, const QString &key, Calle
             return;
         }
         if (!looked.readOk) {
-            ErrorBar::showWarning(WriteOutcome::stillUnknownMessage());
+            ErrorBar::showWarning(WriteRunner::stillUnknownMessage());
             if (caller.alive() && caller.ended)
-                caller.ended(WriteEnding::StillUnknown, unknownStatus(WriteOutcome::stillUnknownMessage()));
+                caller.ended(WriteEnding::StillUnknown, unknownStatus(WriteRunner::stillUnknownMessage()));
             return;
         }
         unsettled().remove(key);

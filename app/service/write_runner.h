@@ -55,6 +55,8 @@ public:
     static QString unknownRereadMessage() { return CallStatus::unknownMessage(); }
     static QString unknownNoReadMessage() { return QStringLiteral("网络异常，结果未知，请稍后刷新查看"); }
     static QString settledMessage() { return QStringLiteral("网络异常，重新读取后确认已完成"); }
+    // A write of unknown outcome whose fresh read failed too.
+    static QString stillUnknownMessage() { return QStringLiteral("网络异常，结果仍未知，请稍后刷新查看"); }
     static QString stillRunningMessage() { return QStringLiteral("上一次的操作仍在进行，完成后将重新读取"); }
 
     // Writes on their way and creates still unsettled (for tests).

@@ -10,7 +10,6 @@
 #include "platform/event_bus.h"
 #include "platform/registry.h"
 #include "qiniu/storage/qn_storage.h"
-#include "service/write_outcome.h"
 #include "service/write_runner.h"
 #include "service/combo_service.h"
 #include "service/combo_sku_service.h"
@@ -813,7 +812,7 @@ TEST_F(ComboControllerTest, ACreateAfterAnUnsettledOneLooksBeforeItSends)
     ASSERT_TRUE(waitFor([&] { return first.ending.has_value(); }));
     EXPECT_EQ(first.ending, WriteEnding::StillUnknown) << "still unknown: not told as made";
     EXPECT_FALSE(first.made);
-    EXPECT_TRUE(warnings.contains(WriteOutcome::stillUnknownMessage()));
+    EXPECT_TRUE(warnings.contains(WriteRunner::stillUnknownMessage()));
     Heard second;
     list->createCombo(title, [&](WriteEnding ending, std::optional<ComboSimple> simple) { second = {ending, simple}; });
     ASSERT_TRUE(waitFor([&] { return second.ending.has_value(); }));

@@ -77,7 +77,7 @@ TEST(CheckLayersTest, RefusesAPageThatSendsAWrite)
         {"page/zz_probe/category_probe.cpp", "ComboCategoryService().create(title, cover, this, done);", true},
         // The entry itself, on any service.
         {"page/zz_probe/entry_probe.cpp", "ProjectService().write(kSomeWrite, body, this, done);", true},
-        {"page/zz_probe/post_probe.cpp", "BaseService().postData(path, body, this, done);", true},
+        {"page/zz_probe/send_probe.cpp", "BaseService::sendWrite(kSomeWrite, body, done);", true},
         // A read, and a POST that only reads.
         {"page/zz_probe/read_probe.cpp", "ProjectService().getInfo(id, this, done);", false},
         {"page/zz_probe/code_probe.cpp", "ComboService().getMiniCode(pid, this, done);", false},

@@ -9,7 +9,7 @@
 #include "platform/registry.h"
 #include "page/photo/draft_folder_bar.h"
 #include "routes/draft_seed.h"
-#include "service/write_outcome.h"
+#include "service/write_runner.h"
 #include "widget/read_failed_view.h"
 #include "widget/info_bar.h"
 #include "widget/view_util.h"
@@ -577,7 +577,7 @@ TEST_F(DraftsControllerTest, ANewFolderIsLookedForBeforeItIsSentAgain)
     c->addFolder(title);
     EXPECT_TRUE(test::topDialog(window.get())) << "the create waits behind the loading dialog";
     ASSERT_TRUE(waitFor([&] { return !warnings.isEmpty(); }, 8000));
-    EXPECT_EQ(warnings, QStringList{WriteOutcome::stillUnknownMessage()});
+    EXPECT_EQ(warnings, QStringList{WriteRunner::stillUnknownMessage()});
     ASSERT_TRUE(waitFor([&] { return shown() == 1; }, 8000)) << "the bar reads the folders again";
 
     c->addFolder(title);

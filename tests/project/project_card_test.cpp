@@ -15,7 +15,6 @@
 #include "page/project/project_item.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
-#include "service/write_outcome.h"
 #include "service/write_runner.h"
 #include "service/base_service.h"
 #include "service/project_service.h"
@@ -547,7 +546,7 @@ TEST_F(ProjectCardFixture, ACopyAfterAnUnsettledOneLooksBeforeItSends)
     actions->copy(project);
     confirmName(name);
     ASSERT_TRUE(waitFor([&] { return openDialog() != nullptr; })) << "the dialog opens again as typed";
-    EXPECT_TRUE(warnings.contains(WriteOutcome::stillUnknownMessage()));
+    EXPECT_TRUE(warnings.contains(WriteRunner::stillUnknownMessage()));
     const auto copies = [&] {
         return standIn().database().scalar(QStringLiteral("SELECT COUNT(*) FROM projects WHERE title = ?"), {name})
             ->toLongLong();

@@ -14,7 +14,6 @@
 #include "platform/registry.h"
 #include "qiniu/base/storage/storage.h"
 #include "service/base_service.h"
-#include "service/write_outcome.h"
 #include "service/write_runner.h"
 #include "widget/common_dialog.h"
 #include "widget/info_bar.h"
@@ -507,7 +506,7 @@ TEST_F(TeamEditorTest, ARoleSavedWithItsAnswerLostIsNeverToldFailedNorMadeTwice)
         settle();
         EXPECT_TRUE(noFailureShown());
         // Told as unknown, then as found; never as failed.
-        EXPECT_TRUE(warnings.contains(c.readFails ? WriteOutcome::stillUnknownMessage() : WriteRunner::settledMessage()))
+        EXPECT_TRUE(warnings.contains(c.readFails ? WriteRunner::stillUnknownMessage() : WriteRunner::settledMessage()))
             << warnings.join('|').toStdString();
         EXPECT_EQ(requestLog().forPath(path).size(), 1) << "sent once";
         EXPECT_EQ(rolesTitled(c.title), 1);

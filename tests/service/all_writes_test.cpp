@@ -147,9 +147,8 @@ QString argumentsAt(const QString &text, qsizetype open)
 }
 
 // The paths the application POSTs as reads, read from its services: the
-// path of each call of `postRead` or `postShared` (or of `postData` marked
-// `readsOnly`), or, where that path is a helper's parameter, the paths its
-// callers hand the helper.
+// path of each call of `postRead` or `postShared`, or, where that path is a
+// helper's parameter, the paths its callers hand the helper.
 QStringList readPosts()
 {
     QHash<QString, QString> files;
@@ -160,7 +159,7 @@ QStringList readPosts()
         if (file.open(QIODevice::ReadOnly))
             files.insert(file.fileName(), QString::fromUtf8(file.readAll()));
     }
-    static const QRegularExpression call(QStringLiteral(R"re(\b(postRead|postShared|postData)\s*\()re"));
+    static const QRegularExpression call(QStringLiteral(R"re(\b(postRead|postShared)\s*\()re"));
     static const QRegularExpression literal(QStringLiteral(R"re(^\s*(?:QStringLiteral\()?"(/[^"]*)")re"));
     static const QRegularExpression parameter(QStringLiteral(R"re(^\s*(\w+)\s*$)re"));
     static const QRegularExpression definition(QStringLiteral(R"re(\n[A-Za-z][^\n;]*?\b(\w+)\s*\([^;{}]*\)\s*(?:const\s*)?\{)re"));
@@ -170,8 +169,6 @@ QStringList readPosts()
         for (auto m = call.globalMatch(text); m.hasNext();) {
             const auto found = m.next();
             const QString arguments = argumentsAt(text, found.capturedEnd());
-            if (found.captured(1) == QLatin1String("postData") && !arguments.contains(QLatin1String("readsOnly")))
-                continue;
             const QString first = arguments.section(QLatin1Char(','), 0, 0);
             if (const auto path = literal.match(first); path.hasMatch()) {
                 paths << path.captured(1);

@@ -1,5 +1,6 @@
 #include "service/api_session.h"
 #include "service/base_service.h"
+#include "service/write.h"
 
 #include "platform/app_settings.h"
 #include "support/standin_fixture.h"
@@ -105,11 +106,22 @@ protected:
             service.getData(path, params, &context, done, options);
             break;
         case Verb::Post:
-            service.postData(path, params, &context, done, options);
+            if (options.readsOnly) {
+                service.postRead(path, params, &context, done, options);
+                break;
+            }
+            [[fallthrough]];
+        case Verb::Delete: {
+            // A write as the runner sends it: once, with the application as
+            // its context.
+            Write write = verb == Verb::Post ? Write::post(path, {}) : Write::remove(path, {});
+            if (options.contentType == QLatin1String(BaseService::kJsonContentType))
+                write = write.jsonBody();
+            BaseService::sendWrite(write, params, [&](BaseService::SharedAnswer shared, const AnswerOrigin &origin) {
+                done(shared ? *shared : Json(), origin);
+            });
             break;
-        case Verb::Delete:
-            service.deleteData(path, params, &context, done, options);
-            break;
+        }
         }
         EXPECT_TRUE(waitFor([&] { return answer.has_value(); }, 10000)) << path.toStdString();
         return answer.value_or(Json());

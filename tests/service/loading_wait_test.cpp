@@ -5,7 +5,10 @@
 #include "service/call_wait.h"
 #include "service/error_bar.h"
 #include "service/service_rules.h"
-#include "service/write_outcome.h"
+#include "service/write.h"
+#include "platform/event_bus.h"
+#include "platform/events.h"
+#include "support/stop_waiting.h"
 
 #include "platform/overlay_host.h"
 #include "support/service_fixture.h"
@@ -131,6 +134,9 @@ TEST_F(LoadingWaitTest, ACallThatAnswersInTimeIsNotTouchedAndOthersRunOn)
     EXPECT_EQ(*other, QStringLiteral("0000"));
 }
 
+// A declared write whose listeners read again once it has ended.
+const Write &kLoadingWaitSave = declareWrite(Write::post(QStringLiteral("/t/save"), {Events::storageUpdated}));
+
 TEST_F(LoadingWaitTest, StoppingAWriteEndsTheWaitNotTheWrite)
 {
     // The write is carried out a moment after the user stopped waiting; its
@@ -142,27 +148,20 @@ TEST_F(LoadingWaitTest, StoppingAWriteEndsTheWaitNotTheWrite)
         return RouteReply::success(Json{{"id", 7}});
     });
     faults().add(QStringLiteral("/t/save"), Fault::delay(600));
-    const DialogHandle loading = ViewUtil::showLoading(QStringLiteral("正在保存"));
-    std::optional<CallStatus> heard;
+    std::optional<Written<NoData>> heard;
     int carriedAtReread = -1;
-    BaseService().postData(QStringLiteral("/t/save"), Json::object(), context(),
-                           ServiceRules::success(
-                               [&](bool, const CallStatus &status) {
-                                   heard = status;
-                                   WriteOutcome::reread(status, context(), [&] { carriedAtReread = carried; });
-                               },
-                               ErrorBar::titled(QStringLiteral("失败："))));
-    LoadingDialog *dialog = shownLoading(loading);
-    ASSERT_TRUE(dialog);
-    ASSERT_TRUE(waitFor([&] { return dialog->stopButton()->isVisible(); }));
-    QTest::mouseClick(dialog->stopButton(), Qt::LeftButton);
+    const auto listener = bus().on(Events::storageUpdated, [&](const QVariant &) { carriedAtReread = carried; });
+    BaseService().write(kLoadingWaitSave, Json::object(), context(), [&](const Written<NoData> &w) { heard = w; });
+    ASSERT_TRUE(test::pressStopWaiting(page.get()));
     ASSERT_TRUE(heard.has_value()) << "the caller hears of it at once";
-    EXPECT_TRUE(heard->unknown());
-    EXPECT_FALSE(loading.isOpen());
+    EXPECT_EQ(heard->ending, WriteEnding::StillUnknown);
+    for (const LoadingDialog *shown : page->findChildren<LoadingDialog *>())
+        EXPECT_FALSE(shown->isVisible()) << "the wait is gone";
     EXPECT_TRUE(bars.isEmpty()) << "no failure is told";
     EXPECT_EQ(warnings, QStringList{CallStatus::stoppedUnknownMessage()});
     EXPECT_EQ(carriedAtReread, -1) << "no read before the write has ended";
     ASSERT_TRUE(waitFor([&] { return carriedAtReread != -1; }));
+    bus().off(listener);
     EXPECT_EQ(carriedAtReread, 1) << "the fresh read comes after the write was carried out";
     EXPECT_EQ(requestLog().forPath(QStringLiteral("/t/save")).size(), 1) << "not sent again";
 }

@@ -4,6 +4,8 @@
 #include "service/base_service.h"
 #include "service/error_bar.h"
 #include "service/service_rules.h"
+#include "service/write.h"
+#include "service/write_runner.h"
 
 #include <QPointer>
 #include <QTest>
@@ -337,13 +339,18 @@ TEST_F(ServiceRulesTest, NothingRunsOnceTheContextIsGone)
     EXPECT_TRUE(bars.isEmpty());
 }
 
+// A declared write of the rules' record; a refusal that says the state is
+// so already settles it.
+const Write &kRulesTestWrite = declareWrite(
+    Write::post(QStringLiteral("/t/rules-write"), {}).alreadyDoneWhen({QStringLiteral("该预约已处理")}));
+
 // What became of a call reaches its caller as one of its outcomes: only an
 // answer of the backend refuses, and a write that went out unanswered, or
 // was answered with something unreadable, is of unknown outcome (a warning,
 // never a failure), as is a server error after it arrived.
 TEST_F(ServiceRulesTest, EachWriteEndingHasItsOutcome)
 {
-    const QString writePath = QStringLiteral("/test/write");
+    const QString writePath = kRulesTestWrite.path();
     int carried = 0;
     Json writeBody;
     standIn().routes().addPublic(RouteVerb::PostWrite, writePath, [&](const RouteRequest &) {
@@ -351,6 +358,7 @@ TEST_F(ServiceRulesTest, EachWriteEndingHasItsOutcome)
         return RouteReply::json(200, writeBody);
     });
     const Json record = {{"code", "0000"}, {"message", "成功"}, {"data", kPrefixRecord}};
+    const QString unknown = QStringLiteral("warning|") + WriteRunner::unknownNoReadMessage();
     const struct
     {
         const char *name;
@@ -358,25 +366,25 @@ TEST_F(ServiceRulesTest, EachWriteEndingHasItsOutcome)
         Json body;
         std::optional<Fault> fault;
         CallOutcome outcome;
-        bool alreadyDone;
-        const char *shown; // "bar|…", "warning|…" or "" for nothing
+        std::optional<WriteEnding> ending; // a write's
+        QString shown; // "bar|…", "warning|…" or "" for nothing
     } cases[] = {
-        {"done", true, record, std::nullopt, CallOutcome::Done, false, ""},
-        {"refused", true, {{"code", "1002"}, {"message", "名称重复"}}, std::nullopt, CallOutcome::Refused, false,
-         "bar|名称重复"},
+        {"done", true, record, std::nullopt, CallOutcome::Done, WriteEnding::Done, ""},
+        {"refused", true, {{"code", "1002"}, {"message", "名称重复"}}, std::nullopt, CallOutcome::Refused,
+         WriteEnding::Refused, "bar|名称重复"},
         {"refused as done before", true, {{"code", "1003"}, {"message", "该预约已处理"}}, std::nullopt,
-         CallOutcome::Refused, true, "bar|该预约已处理"},
-        {"a server error", true, record, Fault::httpStatus(503), CallOutcome::Unknown, false,
-         "warning|网络异常，结果未知，已重新读取"},
-        {"not found", true, record, Fault::httpStatus(404), CallOutcome::Failed, false, "bar|系统繁忙"},
-        {"carried out, answer lost", true, record, Fault::lostAnswer(), CallOutcome::Unknown, false,
-         "warning|网络异常，结果未知，已重新读取"},
-        {"an unreadable answer", true, record, Fault::notJson(), CallOutcome::Unknown, false,
-         "warning|网络异常，结果未知，已重新读取"},
+         CallOutcome::Refused, WriteEnding::Settled, ""},
+        {"a server error", true, record, Fault::httpStatus(503), CallOutcome::Unknown, WriteEnding::StillUnknown,
+         unknown},
+        {"not found", true, record, Fault::httpStatus(404), CallOutcome::Failed, WriteEnding::Refused, "bar|系统繁忙"},
+        {"carried out, answer lost", true, record, Fault::lostAnswer(), CallOutcome::Unknown,
+         WriteEnding::StillUnknown, unknown},
+        {"an unreadable answer", true, record, Fault::notJson(), CallOutcome::Unknown, WriteEnding::StillUnknown,
+         unknown},
         {"data of the wrong kind", true,
          {{"code", "0000"}, {"message", "成功"}, {"data", Json::array({1})}}, std::nullopt, CallOutcome::Unknown,
-         false, "warning|网络异常，结果未知，已重新读取"},
-        {"a read's unreadable answer", false, record, Fault::notJson(), CallOutcome::Failed, false,
+         WriteEnding::StillUnknown, unknown},
+        {"a read's unreadable answer", false, record, Fault::notJson(), CallOutcome::Failed, std::nullopt,
          "bar|数据读取失败，请重试"},
     };
     for (const auto &c : cases) {
@@ -390,23 +398,27 @@ TEST_F(ServiceRulesTest, EachWriteEndingHasItsOutcome)
             faults().add(path, *c.fault);
         bars.clear();
         warnings.clear();
-        const auto answered = call<std::optional<MobileNumPrefix>>([&](QObject *context, auto done) {
-            auto rule = ServiceRules::record<MobileNumPrefix>(done, ErrorBar::standard());
-            if (c.write)
-                BaseService().postData(path, Json::object(), context, std::move(rule));
-            else
-                BaseService().getData(path, Json::object(), context, std::move(rule));
-        });
-        ASSERT_TRUE(answered.arrived);
-        EXPECT_EQ(answered.status.outcome, c.outcome);
-        EXPECT_EQ(answered.status.alreadyDone(), c.alreadyDone);
-        EXPECT_EQ(answered.status.needsReread(), c.alreadyDone || c.outcome == CallOutcome::Unknown);
+        if (c.write) {
+            const Written<MobileNumPrefix> w = written<MobileNumPrefix>([](QObject *context, auto done) {
+                BaseService().write<MobileNumPrefix>(kRulesTestWrite, Json::object(), context, std::move(done));
+            });
+            EXPECT_EQ(w.status.outcome, c.outcome);
+            EXPECT_EQ(w.ending, c.ending);
+            EXPECT_EQ(w.value.has_value(), c.ending == WriteEnding::Done);
+        } else {
+            const auto answered = call<std::optional<MobileNumPrefix>>([&](QObject *context, auto done) {
+                BaseService().getData(path, Json::object(), context,
+                                      ServiceRules::record<MobileNumPrefix>(done, ErrorBar::standard()));
+            });
+            ASSERT_TRUE(answered.arrived);
+            EXPECT_EQ(answered.status.outcome, c.outcome);
+        }
         QStringList shown;
         for (const Bar &bar : bars)
             shown << QStringLiteral("bar|") + bar.content;
         for (const QString &warning : warnings)
             shown << QStringLiteral("warning|") + warning;
-        EXPECT_EQ(shown.join(QLatin1Char(',')).toStdString(), c.shown);
+        EXPECT_EQ(shown.join(QLatin1Char(',')).toStdString(), c.shown.toStdString());
     }
     BaseService::setRequestTimeout(std::chrono::milliseconds(60000));
 }

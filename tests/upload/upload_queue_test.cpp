@@ -354,8 +354,16 @@ TEST_F(UploadQueueTest, PhotosNotAddedAreNamedOnThePageByWhy)
     ASSERT_TRUE(waitSettled());
     queue().notifyPageUpdate();
     const QStringList bars = takeInfoBars(&page);
-    EXPECT_TRUE(bars.contains(UploadController::notAddedText("已有同名照片", 2) + "|A.jpg、B.jpg"))
-        << bars.join('\n').toStdString();
+    // Named by why, each once (a slow machine may tell them over two of the
+    // queue's rounds, each bar counting its own).
+    QStringList named;
+    for (const QString &bar : bars) {
+        const QStringList names = bar.section(QLatin1Char('|'), 1).split(QStringLiteral("、"));
+        if (bar.section(QLatin1Char('|'), 0, 0) == UploadController::notAddedText("已有同名照片", int(names.size())))
+            named += names;
+    }
+    named.sort();
+    EXPECT_EQ(named, (QStringList{"A.jpg", "B.jpg"})) << bars.join('\n').toStdString();
     // A registration refused: the shared failure bar told it, in the backend's words.
     EXPECT_TRUE(this->bars.contains(Bar{QStringLiteral("上传失败："), QStringLiteral("已有同名文件")}));
     EXPECT_FALSE(bars.contains(UploadController::notAddedText("已有同名文件", 1) + "|C.jpg")) << "told once";

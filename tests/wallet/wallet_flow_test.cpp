@@ -736,8 +736,10 @@ TEST_F(WalletFlowTest, AnAlipayBindingClosesOnlyOnceStored)
     ASSERT_TRUE(lost);
     ASSERT_TRUE(waitFor([&] { return !lost || !lost->isVisible(); }, 20000)) << "stored: the dialog ends as bound";
     EXPECT_GT(requestsTo(QStringLiteral("/photog/info")), reads) << "the account was read again";
-    EXPECT_TRUE(warnings.contains(CallStatus::unknownMessage()));
-    EXPECT_EQ(HomeController::find()->photog()->wallet.accountAlipay, QStringLiteral("13812340002"));
+    EXPECT_EQ(warnings, QStringList{WriteRunner::settledMessage()}) << "told once, as found stored";
+    ASSERT_TRUE(waitFor([] {
+        return HomeController::find()->photog()->wallet.accountAlipay == QStringLiteral("13812340002");
+    })) << "the studio's record shows the account";
     EXPECT_EQ(requestsTo(QStringLiteral("/photog/account/bind/alipay")), 2);
 }
 

@@ -4,7 +4,7 @@
 #include "platform/background_work.h"
 #include "controller/customer/customer_util.h"
 #include "service/customer/customer_service.h"
-#include "service/write_outcome.h"
+#include "service/write_runner.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -226,7 +226,7 @@ void CustomerBatchEnterController::_settleRow(CustomerExt &row, const Written<Cu
             return;
         }
         row.outcome = CustomerExt::ImportOutcome::failed;
-        _failures.insert(mark, WriteOutcome::stillUnknownMessage());
+        _failures.insert(mark, WriteRunner::stillUnknownMessage());
         return;
     case WriteEnding::NotArrived:
         // Not there: the next import sends it again.
@@ -236,7 +236,7 @@ void CustomerBatchEnterController::_settleRow(CustomerExt &row, const Written<Cu
         return;
     case WriteEnding::StillUnknown:
         row.outcome = CustomerExt::ImportOutcome::failed;
-        _failures.insert(mark, WriteOutcome::stillUnknownMessage());
+        _failures.insert(mark, WriteRunner::stillUnknownMessage());
         return;
     case WriteEnding::Refused:
         row.outcome = CustomerExt::ImportOutcome::failed;

@@ -8,7 +8,6 @@
 #include "service/photo_draft_service.h"
 #include "service/plan_service.h"
 #include "service/project_service.h"
-#include "service/write_outcome.h"
 #include "widget/view_util.h"
 #include "widget/done_bar.h"
 

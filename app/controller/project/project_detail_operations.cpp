@@ -4,7 +4,6 @@
 #include "controller/project/project_detail_controller.h"
 #include "service/photo_draft_service.h"
 #include "service/project_service.h"
-#include "service/write_outcome.h"
 #include "widget/view_util.h"
 
 #include <QStringList>

@@ -108,18 +108,20 @@ void WalletController::refreshData(std::function<void(bool ok)> done)
 }
 
 void WalletController::bindAlipayAccount(const QString &account, const QString &name,
-                                         std::function<void(const CallStatus &)> done)
+                                         std::function<void(WriteEnding)> done)
 {
     const MainController *main = MainController::find();
     if (!main || !main->hasPermission(PermissionKeys::manageWallet)) {
         ViewUtil::showGlobalInfoBar(QStringLiteral("抱歉："), MainController::noRightText());
         if (done)
-            done(CallStatus::refused(QStringLiteral("-3"), MainController::noRightText()));
+            done(WriteEnding::Refused);
         return;
     }
+    // The studio's record reads again on the write's touched event, whatever
+    // the ending; a lost answer is settled by that record.
     PhotogService().bindAlipayCount(account, name, this, [done = std::move(done)](const Written<NoData> &written) {
         if (done)
-            done(written.status);
+            done(written.ending);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/event_bus.h"
 #include "platform/controller.h"
 #include "service/call_status.h"
+#include "service/write.h"
 
 #include <QDateTime>
 #include <QString>
@@ -49,9 +50,9 @@ public:
     // Reads the account again, then today's income, and tells the lists
     // ("walletPaneRefresh"). `done` gets whether the account was read.
     void refreshData(std::function<void(bool ok)> done);
-    // Stores the Alipay account; `done` gets the call's status ("manageWallet"
-    // is tested first: a refusal made here without it).
-    void bindAlipayAccount(const QString &account, const QString &name, std::function<void(const CallStatus &)> done);
+    // Stores the Alipay account; `done` gets the write's ending ("manageWallet"
+    // is tested first: Refused without it).
+    void bindAlipayAccount(const QString &account, const QString &name, std::function<void(WriteEnding)> done);
 
     // Texts of the pane and its dialogs.
     static QString yuanText(qint64 cents);

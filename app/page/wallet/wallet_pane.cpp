@@ -10,12 +10,12 @@
 #include "constants/home_links.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_order_panes.h"
-#include "service/write_outcome.h"
 #include "widget/wallet_widgets.h"
 #include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/plain_scroll_area.h"
 #include "widget/theme.h"
+#include "widget/done_bar.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>
@@ -243,36 +243,9 @@ void WalletPane::pressAccount(int kind)
                                                const BindAlipayAccountDialog::Finished &finished) {
         if (!self || !self->_controller)
             return finished(false);
-        self->_controller->bindAlipayAccount(account, name, [self, account, name, finished](const CallStatus &status) {
-            const auto bound = [finished] {
-                bus().emitEvent(Events::photogUpdated);
-                ViewUtil::showGlobalInfoBar(QStringLiteral("绑定成功"), {}, InfoBarSeverity::success);
-                finished(true);
-            };
-            if (status.ok())
-                return bound();
-            if (!status.needsReread() || !self)
-                return finished(false);
-            // The binding may be stored though no yes came: the account is
-            // read again, and the dialog closes only when it holds what was
-            // typed.
-            WriteOutcome::settleCreate(
-                status, self,
-                [account, name](const WriteOutcome::Answer &answer) {
-                    HomeController *home = HomeController::find();
-                    if (!home)
-                        return answer(false, false);
-                    home->loadPhotog([answer, account, name](bool ok) {
-                        const Photog *studio = walletAccount();
-                        answer(ok && studio, studio && studio->wallet.accountAlipay.value_or(QString()) == account
-                                                 && studio->wallet.nameAlipay.value_or(QString()) == name);
-                    });
-                },
-                [bound, finished](WriteOutcome::Created ending) {
-                    if (ending == WriteOutcome::Created::Found)
-                        return bound();
-                    finished(false);
-                });
+        // The dialog closes only when the backend holds what was typed.
+        self->_controller->bindAlipayAccount(account, name, [finished](WriteEnding ending) {
+            finished(DoneBar::tell(ending, QStringLiteral("绑定成功")));
         });
     });
 }
