@@ -48,8 +48,8 @@ MyApp::MyApp(QMainWindow *window, PlatformServices *services)
         [](const QString &content) { ViewUtil::showGlobalInfoBar({}, content, InfoBarSeverity::warning); });
     // Every declared write waits behind the loading dialog of the page in
     // view, unless it shows a busy sign of its own.
-    WriteRunner::setWaitHook([]() -> std::function<void()> {
-        const DialogHandle loading = ViewUtil::showLoading();
+    WriteRunner::setWaitHook([](const QString &text) -> std::function<void()> {
+        const DialogHandle loading = ViewUtil::showLoading(text);
         return [loading] { ViewUtil::hideLoading(loading); };
     });
 }

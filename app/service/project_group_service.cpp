@@ -102,7 +102,9 @@ const Write &kProjectGroupRename = declareWrite(
             return now && now->title == JsonReader(sent).textOr("title", {});
         })));
 const Write &kProjectGroupSettingSave = declareWrite(
-    Write::post(QStringLiteral("/project/group/setting/save"), {projectGroupTouched()}).jsonBody());
+    Write::post(QStringLiteral("/project/group/setting/save"), {projectGroupTouched()})
+        .jsonBody()
+        .waitSays(QStringLiteral("正在同步至子项目")));
 // In the recycle bin, or gone altogether.
 const Write &kProjectGroupRemove = declareWrite(
     Write::post(QStringLiteral("/project/group/remove"),

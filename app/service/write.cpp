@@ -43,6 +43,13 @@ Write Write::remove(QString path, std::initializer_list<Touch> touches)
     return Write(Verb::Delete, std::move(path), touches);
 }
 
+Write Write::waitSays(QString text) const
+{
+    Write write = *this;
+    write._waitText = std::move(text);
+    return write;
+}
+
 Write Write::get(QString path, std::initializer_list<Touch> touches)
 {
     return Write(Verb::Get, std::move(path), touches);

@@ -134,8 +134,12 @@ public:
     Write refusalTitled(QString title) const;
     // The body goes as JSON, not as a form.
     Write jsonBody() const;
+    // The shared wait's words while it runs ("正在同步至子项目"); none
+    // by default.
+    Write waitSays(QString text) const;
 
     Verb verb() const { return _verb; }
+    const QString &waitText() const { return _waitText; }
     const QString &path() const { return _path; }
     const QList<Touch> &touches() const { return _touches; }
     bool isCreate() const { return !_identity.isEmpty(); }
@@ -166,6 +170,7 @@ private:
     Look _look;
     Shows _shows = Shows::Wait;
     QStringList _alreadyDone;
+    QString _waitText;
     QString _unknownText;
     QString _refusalTitle = QStringLiteral("失败：");
     bool _json = false;

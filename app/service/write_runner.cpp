@@ -95,7 +95,7 @@ public:
     void start()
     {
         if (_write.shown() == Write::Shows::Wait && waitHook()) {
-            _closer = waitHook()();
+            _closer = waitHook()(_write.waitText());
             const int wait = CallWait::taking();
             if (wait > 0) {
                 QPointer<WriteRun> self(this);
@@ -273,7 +273,8 @@ void startRun(const Write &write, const Json &params, const QString &key, Caller
 // A create of unknown outcome is looked for before it is sent again.
 void lookFirst(const Write &write, const Json &params, const QString &key, Caller caller)
 {
-    std::function<void()> close = waitHook() && write.shown() == Write::Shows::Wait ? waitHook()() : nullptr;
+    std::function<void()> close =
+        waitHook() && write.shown() == Write::Shows::Wait ? waitHook()(write.waitText()) : nullptr;
     auto *looking = new QObject(QCoreApplication::instance());
     write.look()(params, looking, [&write, params, key, caller, close, looking](Write::Looked looked) mutable {
         looking->deleteLater();

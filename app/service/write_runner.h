@@ -48,7 +48,8 @@ public:
     // instead); without one no wait is shown. A wait opened by the hook takes
     // the write's call (CallWait), so its "停止等待" ends the wait, not the
     // write.
-    using WaitHook = std::function<std::function<void()>()>;
+    // The hook gets the declaration's words for the wait (empty for none).
+    using WaitHook = std::function<std::function<void()>(const QString &text)>;
     static void setWaitHook(WaitHook hook);
 
     // The warnings the runner shows, in the user's words.

@@ -18,6 +18,7 @@
 #include "platform/registry.h"
 #include "routes/project_records.h"
 #include "utils/clock.h"
+#include "widget/loading_dialog.h"
 #include "widget/code_card_export.h"
 #include "widget/message_dialog.h"
 #include "widget/read_failed_view.h"
@@ -232,7 +233,17 @@ TEST_F(GroupSettingFixture, NothingIsSentBeforeTheConfirmation)
     takeInfoBars(page.get());
     dialog->saveButton()->click();
     ASSERT_TRUE(topMessage());
+    faults().add(QStringLiteral("/project/group/setting/save"), Fault::delay(300), 1);
     topMessage()->confirmButton()->click();
+    // The save waits behind the shared wait, which says what it does.
+    QStringList waitsShown;
+    ASSERT_TRUE(waitFor([&] {
+        for (const LoadingDialog *loading : page->findChildren<LoadingDialog *>())
+            if (loading->isVisible())
+                waitsShown << loading->message();
+        return !waitsShown.isEmpty();
+    }));
+    EXPECT_EQ(waitsShown.first(), QStringLiteral("正在同步至子项目"));
     ASSERT_TRUE(waitFor([this] { return !page->findChild<GroupSettingDialog *>(); }, 8000)) << "closes after the save";
     EXPECT_EQ(requestsTo(QStringLiteral("/project/group/setting/save")), 1);
     LoggedRequest sent;

@@ -280,7 +280,7 @@ TEST_F(AccountSignInTest, NumberOfNoMemberListsNoStudio)
 TEST_F(AccountSignInTest, LostSignInAnswersAreToldInTheirOwnWords)
 {
     int waits = 0;
-    WriteRunner::setWaitHook([&waits]() -> std::function<void()> {
+    WriteRunner::setWaitHook([&waits](const QString &) -> std::function<void()> {
         ++waits;
         return [] {};
     });

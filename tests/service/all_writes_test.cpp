@@ -529,7 +529,7 @@ public:
         if (HasFatalFailure())
             return;
         signInAsMain();
-        WriteRunner::setWaitHook([this]() -> std::function<void()> {
+        WriteRunner::setWaitHook([this](const QString &) -> std::function<void()> {
             ++waitsOpened;
             lastWait = CallWait::open();
             waitOpen.insert(lastWait, true);

@@ -61,7 +61,7 @@ protected:
         made().clear();
         makeRequests() = 0;
         WriteRunner::forgetUnsettled();
-        WriteRunner::setWaitHook([this]() -> std::function<void()> {
+        WriteRunner::setWaitHook([this](const QString &) -> std::function<void()> {
             ++waitsOpened;
             ++waitsOpen;
             CallWait::open();
@@ -213,7 +213,7 @@ TEST_F(WriteRunnerTest, ACreateIsNeverSentTwice)
 TEST_F(WriteRunnerTest, AStoppedWriteOutlivesItsScreenAndIsReadAgainWhenItEnds)
 {
     int stopWait = 0;
-    WriteRunner::setWaitHook([&]() -> std::function<void()> {
+    WriteRunner::setWaitHook([&](const QString &) -> std::function<void()> {
         ++waitsOpened;
         stopWait = CallWait::open();
         return [] {};

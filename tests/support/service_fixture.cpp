@@ -54,8 +54,8 @@ void ServiceFixture::SetUp()
     ErrorBar::setWarningHook([this](const QString &content) { warnings.append(content); });
     // Writes wait behind the loading dialog of the page in view, as in the
     // application (none where no page is shown).
-    WriteRunner::setWaitHook([]() -> std::function<void()> {
-        const DialogHandle loading = ViewUtil::showLoading();
+    WriteRunner::setWaitHook([](const QString &text) -> std::function<void()> {
+        const DialogHandle loading = ViewUtil::showLoading(text);
         return [loading] { ViewUtil::hideLoading(loading); };
     });
     signOut();

@@ -110,8 +110,9 @@ void ProjectGroupSettingController::save(Answer done)
         refuse(SettingCheck{QStringLiteral("选片人数限制过大"), false, SettingSection::Rights, false});
         return answer(false);
     }
-    // The write waits behind the shared loading dialog; the group's screens
-    // read it again on what it touched, whatever its ending.
+    // The write waits behind the shared loading dialog ("正在同步至子项目");
+    // the group's screens read it again on what it touched, whatever its
+    // ending.
     ProjectGroupService().updateSetting(*body, this, [answer](const Written<ProjectGroup> &written) {
         switch (written.ending) {
         case WriteEnding::Done:

@@ -40,7 +40,7 @@ public:
     void uploadWatermark(const QString &file, Answer done = {}) override;
     std::optional<SettingCheck> check() const override { return checkRecord(true); }
     // Needs "manageProject"; the checks (a refusal shows its tab), then the
-    // post under "正在同步至子项目".
+    // write, whose shared wait says "正在同步至子项目".
     void save(Answer done = {}) override;
 
 protected:
