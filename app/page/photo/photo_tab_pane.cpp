@@ -667,9 +667,7 @@ bool CopyTipsDialog::_showFailed(const std::optional<Picks> &picks, const CallSt
         _failed->hide();
         return false;
     }
-    ReadFailedView::showErrorBar(status);
-    _failed->setStatus(status);
-    _failed->show();
+    _failed->tell(status, true);
     return true;
 }
 

@@ -78,9 +78,7 @@ void LocalSelectSettingDialog::_load()
     LocalSelectSetting::load(this, [this](std::optional<LocalSelectSetting> setting, const CallStatus &status) {
         if (!setting) {
             // Nothing to change on a record not read: the failure in place of the controls.
-            ReadFailedView::showErrorBar(status);
-            _failed->setStatus(status);
-            _failed->setVisible(!_known);
+            _failed->tell(status, !_known);
             return;
         }
         // A change made meanwhile (from a record read before) wins.

@@ -91,9 +91,7 @@ void PhotoRemarkDialog::_load()
 {
     LocalSelectSetting::load(this, [this](std::optional<LocalSelectSetting> setting, const CallStatus &status) {
         if (!setting) {
-            ReadFailedView::showErrorBar(status);
-            _failed->setStatus(status);
-            _failed->setVisible(!_done->isEnabled());
+            _failed->tell(status, !_done->isEnabled());
             adjustSize();
             return;
         }
