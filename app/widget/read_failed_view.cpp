@@ -89,4 +89,11 @@ void ReadFailedView::showErrorBar(const CallStatus &status)
     ViewUtil::showGlobalInfoBar(QStringLiteral("失败："), status.message, InfoBarSeverity::error);
 }
 
+void ReadFailedView::tell(const CallStatus &status, bool nothingShown)
+{
+    showErrorBar(status);
+    setStatus(status);
+    setVisible(nothingShown);
+}
+
 } // namespace vantrel

@@ -35,6 +35,9 @@ public:
     // The error bar of a failed read: "失败：" with the call's message, on
     // the page the user sees.
     static void showErrorBar(const CallStatus &status);
+    // A read that failed: the error bar, this view's reason, and this view
+    // shown only when nothing read before is on show.
+    void tell(const CallStatus &status, bool nothingShown);
 
 private:
     QLabel *_text;

@@ -4,6 +4,7 @@
 // record and the bodies the editor saves; pictures of the three screens
 // (build/shots/customer_detail_*.png and friends).
 #include "support/service_fixture.h"
+#include "support/read_failures.h"
 
 #include "controller/customer/customer_controller.h"
 #include "controller/customer/customer_detail_controller.h"
@@ -266,6 +267,37 @@ TEST_F(DetailFlow, FootprintsThatCannotBeReadSaySoAndRetry)
     QApplication::processEvents();
     EXPECT_FALSE(detail->footprintFailed());
     EXPECT_EQ(pane.findChild<ReadFailedView *>(QStringLiteral("footprintFailed")), nullptr);
+}
+
+// A record that cannot be read is not drawn from the list's row as if read:
+// the failure with its reason and "重新加载", which shows the record.
+TEST_F(DetailFlow, ARecordThatCannotBeReadShowsTheFailureNotTheRow)
+{
+    const Customer customer = regular();
+    for (const test::ReadFailure &f : test::readFailures(R"(7)")) {
+        SCOPED_TRACE(f.how);
+        faults().add(QStringLiteral("/customer/detail"), f.fault);
+        CustomerDetailPane pane({}, customer);
+        pane.resize(1318, 720);
+        pane.show();
+        CustomerDetailController *detail = pane.controller();
+        ASSERT_TRUE(waitFor([detail] { return detail->detailFailed(); }));
+        QApplication::processEvents();
+        auto *failed = pane.findChild<ReadFailedView *>(QStringLiteral("detailBaseFailed"));
+        ASSERT_TRUE(failed && failed->isVisibleTo(&pane));
+        EXPECT_EQ(failed->reason(), f.reason);
+        for (const QLabel *label : pane.findChildren<QLabel *>())
+            EXPECT_FALSE(label->text() == customer.nickname && label->isVisibleTo(&pane)) << "the row drawn as the record";
+        EXPECT_TRUE(waitFor([&] { return bars(&pane).contains(QStringLiteral("失败：|") + f.reason); }));
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([detail] { return !detail->detailFailed(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(pane.findChild<ReadFailedView *>(QStringLiteral("detailBaseFailed")), nullptr);
+        bool named = false;
+        for (const QLabel *label : pane.findChildren<QLabel *>())
+            named = named || (label->text() == customer.nickname && label->isVisibleTo(&pane));
+        EXPECT_TRUE(named);
+    }
 }
 
 TEST_F(DetailFlow, ReadsTheCustomerItsPlansAndBothListsTwentyAPage)

@@ -226,6 +226,45 @@ TEST_F(OnsitePageTest, FoldersThatFailToLoadShowTheFailureInTheRow)
     }
 }
 
+// Photos that fail to load show the failure with "重新加载" in place of the
+// grid, and nothing is submitted on them; a failed read again keeps what
+// was shown.
+TEST_F(OnsitePageTest, PhotosThatFailToLoadShowTheFailureNotAnEmptyGrid)
+{
+    const Project project = onsiteProject();
+    for (const test::ReadFailure &f : test::readFailures()) {
+        SCOPED_TRACE(f.how);
+        takeInfoBars();
+        faults().add(QStringLiteral("/photo/draft/list/all"), f.fault);
+        ProjectLocalSelectPage *page = openOnsite(project);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(); }, f.reason));
+        ProjectLocalSelectController *c = page->controller();
+        ReadFailedView *failed = page->photosFailedView();
+        ASSERT_TRUE(waitFor([&] { return failed->isVisible(); }));
+        EXPECT_EQ(failed->reason(), f.reason);
+        EXPECT_FALSE(page->grid()->isVisible());
+        EXPECT_FALSE(page->emptyLabel()->isVisible());
+        EXPECT_FALSE(page->submitButton()->isEnabled());
+        if (QLatin1String(f.how) == QLatin1String("503"))
+            savePng(page, QStringLiteral("onsite_photos_failed"));
+        failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+        ASSERT_TRUE(waitFor([&] { return c->photoList().size() == 50 && page->grid()->isVisible(); }));
+        EXPECT_FALSE(failed->isVisible());
+        EXPECT_FALSE(c->photosFailure());
+
+        // A later read that fails keeps the grid shown; the bar tells.
+        faults().add(QStringLiteral("/photo/draft/list/all"), f.fault);
+        c->loadPhotos();
+        ASSERT_TRUE(test::awaitErrorBar([this] { return takeInfoBars(); }, f.reason));
+        EXPECT_EQ(c->photoList().size(), 50);
+        EXPECT_TRUE(page->grid()->isVisible());
+        EXPECT_FALSE(failed->isVisible());
+        closePage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(OnsitePageTest, ATickIsSavedAtOnceAndARefusalRestoresTheValueBeforeIt)
 {
     const Project project = onsiteProject(60);

@@ -1,5 +1,7 @@
 #include "project/project_page_fixture.h"
 
+#include "support/read_failures.h"
+
 #include "controller/photo/final_trailer_controller.h"
 #include "controller/photo/selected_controller.h"
 #include "controller/photo/wait_select_controller.h"
@@ -7,10 +9,12 @@
 #include "page/photo/photo_grid_view.h"
 #include "service/photo_draft_service.h"
 #include "service/write_runner.h"
+#include "widget/read_failed_view.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
@@ -39,6 +43,29 @@ protected:
     static QPushButton *button(QWidget *pane, const char *name)
     {
         return pane->findChild<QPushButton *>(QString::fromLatin1(name));
+    }
+    // The trailers tab of a project before the customer's submission, when
+    // a copy is offered.
+    TrailerPane *copyableTrailers()
+    {
+        TrailerPane *pane = trailers();
+        if (!pane)
+            return nullptr;
+        ProjectDetailController *detail = controllerOf(pane->controller()->pid());
+        Project p = detail->project();
+        p.status = 2;
+        p.trailerPhotoCount = 12;
+        detail->setProject(p);
+        return pane;
+    }
+    // The customer picks the draft of the same name as this trailer.
+    std::optional<qint64> pickDraftOf(qint64 trailer)
+    {
+        return standIn().database().insert(
+            QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size, exif,"
+                           " upload_time, status) SELECT gid, project_id, 1, object_key, name, size, '{}',"
+                           " upload_time, 1 FROM project_photos WHERE id = ?"),
+            {trailer});
     }
 
     QStringList refused;
@@ -309,14 +336,17 @@ TEST_F(FinalsTabTest, TrailerCopyChecksInOrderAndReloadsBothTabs)
     EXPECT_EQ(c->selectedIds().size(), 12);
     QWidget *dialog = nullptr;
     ASSERT_TRUE(waitFor([&] { return (dialog = topDialog(pane)) != nullptr; }));
-    EXPECT_FALSE(dialog->findChild<QCheckBox *>(QStringLiteral("copyKeepPicks"))) << "no pick is replaced";
+    EXPECT_FALSE(dialog->findChild<QCheckBox *>(QStringLiteral("copyKeepPicks"))->isVisible()) << "no pick is replaced";
     EXPECT_TRUE(dialog->findChild<QRadioButton *>(QStringLiteral("copyPlain"))->isChecked());
     EXPECT_TRUE(dialog->findChild<QLabel *>(QStringLiteral("copyQuestion"))->text().contains(QStringLiteral("这12张")));
     savePng(pane->window(), QStringLiteral("trailers_copy_dialog"));
     dialog->findChild<QRadioButton *>(QStringLiteral("copyMustPick"))->click();
     requestLog().clear();
     dialog->findChild<QPushButton *>(QStringLiteral("copyConfirm"))->click();
-    c->copySelected(2); // a second click while the copy is under way
+    // The picks are read again first; then the copy, and a second one while
+    // it is under way.
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/photo/trailer/copy")) == 1; }));
+    c->copySelected(2);
     settle();
     ASSERT_EQ(requestsTo(QStringLiteral("/photo/trailer/copy")), 1);
     EXPECT_EQ(fieldOf(lastRequest(QStringLiteral("/photo/trailer/copy")), QStringLiteral("action")), QStringLiteral("2"));
@@ -385,24 +415,15 @@ TEST_F(FinalsTabTest, TrailerDeletionCodes)
 // names it and, as offered first, leaves it picked: its trailer is not copied.
 TEST_F(FinalsTabTest, ACopyNamesTheCustomersPicksItWouldReplaceAndKeepsThem)
 {
-    TrailerPane *pane = trailers();
+    TrailerPane *pane = copyableTrailers();
     ASSERT_TRUE(pane);
     TrailerController *c = pane->controller();
     auto &db = standIn().database();
     const qint64 pid = c->pid();
-    // Before the customer's submission, when a copy is offered.
-    ProjectDetailController *detail = controllerOf(pid);
-    Project p = detail->project();
-    p.status = 2;
-    p.trailerPhotoCount = 12;
-    detail->setProject(p);
     const auto first = db.scalar(QStringLiteral("SELECT id FROM project_photos WHERE project_id = ? AND kind = 0 ORDER BY id LIMIT 1"), {pid});
     ASSERT_TRUE(first);
     const QString name = db.scalar(QStringLiteral("SELECT name FROM project_photos WHERE id = ?"), {*first})->toString();
-    const auto draft = db.insert(QStringLiteral("INSERT INTO project_photos (gid, project_id, kind, object_key, name, size, exif,"
-                                                " upload_time, status) SELECT gid, project_id, 1, object_key, name, size, '{}',"
-                                                " upload_time, 1 FROM project_photos WHERE id = ?"),
-                                 {*first});
+    const auto draft = pickDraftOf(first->toLongLong());
     ASSERT_TRUE(draft);
     button(pane, "trailersCopy")->click();
     QWidget *dialog = nullptr;
@@ -422,6 +443,81 @@ TEST_F(FinalsTabTest, ACopyNamesTheCustomersPicksItWouldReplaceAndKeepsThem)
     EXPECT_FALSE(sent.contains(first->toString()));
     // The customer's pick is still there, still picked.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT status FROM project_photos WHERE id = ?"), {*draft})->toLongLong(), 1);
+}
+
+// The customer picks while the copy dialog is open: "确定" reads the picks
+// again, so a pick made meanwhile is not replaced; a picks read that fails
+// sends nothing, and the dialog offers "重新加载".
+TEST_F(FinalsTabTest, ACopyReadsThePicksAgainWhenConfirmed)
+{
+    TrailerPane *pane = copyableTrailers();
+    ASSERT_TRUE(pane);
+    TrailerController *c = pane->controller();
+    auto &db = standIn().database();
+    const qint64 pid = c->pid();
+    const auto trailerIds = [&] {
+        QList<qint64> ids;
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT id FROM project_photos WHERE project_id = ? AND kind = 0 ORDER BY id"),
+                                 {pid});
+        while (rows.next())
+            ids.append(rows.value(0).toLongLong());
+        return ids;
+    }();
+    ASSERT_GE(trailerIds.size(), 3);
+    const auto openDialog = [&]() -> QWidget * {
+        button(pane, "trailersCopy")->click();
+        QWidget *dialog = nullptr;
+        return waitFor([&] { return (dialog = topDialog(pane)) != nullptr; }) ? dialog : nullptr;
+    };
+    QWidget *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(dialog->findChild<QCheckBox *>(QStringLiteral("copyKeepPicks"))->isVisible()) << "nothing picked yet";
+
+    // A failed read at "确定": nothing sent, the error bar, the failed state
+    // in the dialog; its "重新加载" names the pick the customer made since.
+    const std::optional<qint64> meanwhile = pickDraftOf(trailerIds.at(1));
+    ASSERT_TRUE(meanwhile);
+    for (const test::ReadFailure &f : test::readFailures()) {
+        SCOPED_TRACE(f.how);
+        faults().add(QStringLiteral("/photo/draft/list/select"), f.fault);
+        requestLog().clear();
+        dialog->findChild<QPushButton *>(QStringLiteral("copyConfirm"))->click();
+        ASSERT_TRUE(test::awaitErrorBar([&] { return takeInfoBars(); }, f.reason));
+        settle();
+        EXPECT_EQ(requestsTo(QStringLiteral("/photo/trailer/copy")), 0);
+        ASSERT_EQ(topDialog(pane), dialog) << "the dialog stays open";
+        auto *failed = dialog->findChild<ReadFailedView *>();
+        ASSERT_TRUE(failed && failed->isVisible());
+        EXPECT_EQ(failed->reason(), f.reason);
+    }
+    savePng(pane->window(), QStringLiteral("trailers_copy_picks_failed"));
+    dialog->findChild<ReadFailedView *>()->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+    auto *names = dialog->findChild<QLabel *>(QStringLiteral("copyPickedNames"));
+    ASSERT_TRUE(waitFor([&] { return names->isVisible(); }));
+    EXPECT_FALSE(dialog->findChild<ReadFailedView *>()->isVisible());
+    const QString meanwhileName = db.scalar(QStringLiteral("SELECT name FROM project_photos WHERE id = ?"), {*meanwhile})->toString();
+    EXPECT_TRUE(names->text().endsWith(meanwhileName)) << names->text().toStdString();
+
+    // The user lets the named pick be replaced; the customer ticks another
+    // before "确定": that one is kept, the named one replaced, and the pick
+    // that is gone is named on screen.
+    dialog->findChild<QCheckBox *>(QStringLiteral("copyKeepPicks"))->setChecked(false);
+    const std::optional<qint64> late = pickDraftOf(trailerIds.at(2));
+    ASSERT_TRUE(late);
+    requestLog().clear();
+    takeInfoBars();
+    dialog->findChild<QPushButton *>(QStringLiteral("copyConfirm"))->click();
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/photo/trailer/copy")) == 1; }));
+    const QStringList sent = fieldOf(lastRequest(QStringLiteral("/photo/trailer/copy")), QStringLiteral("ids")).split(QLatin1Char(','));
+    EXPECT_FALSE(sent.contains(QString::number(trailerIds.at(2)))) << "the late pick's trailer was copied over it";
+    EXPECT_TRUE(sent.contains(QString::number(trailerIds.at(1))));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT status FROM project_photos WHERE id = ?"), {*late})->toLongLong(), 1);
+    ASSERT_TRUE(waitFor([&] { return requestsTo(QStringLiteral("/photo/draft/list/select")) >= 2; }));
+    QStringList shown;
+    ASSERT_TRUE(waitFor([&] {
+        shown << takeInfoBars();
+        return shown.contains(QStringLiteral("以下底片已不再是客户已选：|") + meanwhileName);
+    })) << shown.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace

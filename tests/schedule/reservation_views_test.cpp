@@ -480,9 +480,20 @@ TEST_F(ReservationViewTest, TheExportWritesAYearAndAFailedReadOffersNothing)
         EXPECT_EQ(field->fieldText(), QStringLiteral("%1-%2-%3").arg(today.year()).arg(today.month()).arg(today.day()));
     }
     dialog->pickStart(today.addDays(-364));
+    // A fetch that fails asks for no file, tells on the dialog's screen and
+    // leaves the dialog open for another try.
+    for (const vantrel::test::ReadFailure &f : vantrel::test::readFailures()) {
+        SCOPED_TRACE(f.how);
+        takeInfoBars(page.get());
+        faults().add(QStringLiteral("/reservation/list/time"), f.fault);
+        dialog->exportNow();
+        ASSERT_TRUE(vantrel::test::awaitErrorBar([&] { return takeInfoBars(page.get()); }, f.reason));
+        EXPECT_TRUE(install.dialogs()->saveLocationCalls().isEmpty());
+        EXPECT_EQ(top()->findChild<ExportReservationDialog *>(), dialog);
+    }
     faults().add(QStringLiteral("/reservation/list/time"), Fault::bodyCode(QStringLiteral("0001"), QStringLiteral("服务繁忙")));
     dialog->exportNow();
-    settleRequests(200);
+    ASSERT_TRUE(vantrel::test::awaitErrorBar([&] { return takeInfoBars(page.get()); }, QStringLiteral("服务繁忙")));
     EXPECT_TRUE(install.dialogs()->saveLocationCalls().isEmpty());
     const QString path = dir.filePath(QStringLiteral("year.xlsx"));
     install.dialogs()->addSaveAnswer(path);

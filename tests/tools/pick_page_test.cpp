@@ -5,13 +5,16 @@
 
 #include "controller/tools/delete_tool_controller.h"
 #include "controller/tools/pick/select_controller.h"
+#include "widget/read_failed_view.h"
 #include "widget/toggle_switch.h"
+#include "widget/view_util.h"
 #include "page/tools/local_select_setting_dialog.h"
 #include "page/tools/delete_tool_page.h"
 #include "page/tools/pick/photo_remark_dialog.h"
 #include "page/tools/pick/select_page.h"
 #include "platform/registry.h"
 #include "utils/image/local_thumb_loader.h"
+#include "support/read_failures.h"
 #include "support/wait.h"
 
 #include <QComboBox>
@@ -19,6 +22,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,7 +106,6 @@ TEST_F(PickPageTest, SettingsReadAsThePickToolReadsThem)
     const Row rows[] = {
         {"absent switches", R"({"tags":"a,b"})", {"a", "b"}, false},
         {"tags off keeps the list", R"({"statusTags":0,"tags":"a,b","statusRemark":1})", {}, true},
-        {"null tags", R"({"tags":null,"statusRemark":0})", {}, false},
         {"empty tags", R"({"tags":"","statusTags":1})", {}, false},
     };
     for (const Row &row : rows) {
@@ -112,17 +116,70 @@ TEST_F(PickPageTest, SettingsReadAsThePickToolReadsThem)
         EXPECT_EQ(setting->offeredTags(), row.offered);
         EXPECT_EQ(setting->remarkOffered(), row.remark);
     }
+    // A null left by an earlier version is not known, so it is read again.
+    storeSetting(R"({"tags":null,"statusRemark":0})");
+    EXPECT_FALSE(LocalSelectSetting::stored()->tagsKnown());
 }
 
-TEST_F(PickPageTest, RefusedConfigsLeaveNoTags)
+// The backend's default tags that could not be read are not "no tags":
+// the settings and the remark dialog show the failure with "重新加载",
+// nothing is stored, and a store an earlier version left with "tags":null
+// has the defaults read again.
+TEST_F(PickPageTest, UnreadDefaultTagsShowTheFailureAndAreNeverStored)
 {
-    // Without a session the backend refuses: no chips, the switches at
-    // their defaults, nothing stored.
-    LocalSelectSettingDialog dialog;
-    settleRequests();
-    EXPECT_TRUE(dialog.setting().tagList().isEmpty());
-    EXPECT_TRUE(dialog.tagsSwitch()->isOn());
-    EXPECT_FALSE(store().contains(StoredKeys::localSelectSetting));
+    signInAsMain();
+    QWidget context;
+    context.resize(800, 600);
+    context.show();
+    ViewUtil::setGlobalContext(&context);
+    const auto forget = qScopeGuard([] { ViewUtil::setGlobalContext(nullptr); });
+    const auto sawErrorBar = [&](const QString &reason) {
+        return vantrel::test::awaitErrorBar([&] { return takeInfoBars(&context); }, reason);
+    };
+    auto photo = std::make_shared<LocalPhoto>();
+    photo->name = "IMG_0001.JPG";
+    photo->path = photos.filePath(photo->name);
+    pickWrite(photo->path, pickJpeg(400, 300));
+    for (const vantrel::test::ReadFailure &f : vantrel::test::readFailures(R"([1, 2])")) {
+        SCOPED_TRACE(f.how);
+        for (const char *stored : {"", R"({"tags":null,"statusRemark":1})"}) {
+            SCOPED_TRACE(stored);
+            if (*stored)
+                storeSetting(stored);
+            else
+                store().remove(StoredKeys::localSelectSetting);
+            const std::string before = this->stored();
+            faults().add(QStringLiteral("/project/settings/configs"), f.fault);
+            LocalSelectSettingDialog dialog(&context);
+            dialog.resize(400, 300);
+            dialog.show();
+            ASSERT_TRUE(sawErrorBar(f.reason));
+            EXPECT_FALSE(dialog.showsControls()) << "a switch shown for a record not read";
+            EXPECT_FALSE(dialog.tagsSwitch()->isVisible());
+            ASSERT_TRUE(dialog.failedView()->isVisible());
+            EXPECT_EQ(dialog.failedView()->reason(), f.reason);
+            dialog.setRemarkOn(true);
+            EXPECT_EQ(this->stored(), before) << "a failed read stored";
+
+            faults().add(QStringLiteral("/project/settings/configs"), f.fault);
+            PhotoRemarkDialog remark(photo, &context, false, &context);
+            remark.resize(400, 300);
+            remark.show();
+            ASSERT_TRUE(sawErrorBar(f.reason));
+            ASSERT_TRUE(remark.failedView()->isVisible());
+            EXPECT_FALSE(remark.saveButton()->isEnabled());
+            if (*stored && QLatin1String(f.how) == QLatin1String("503"))
+                saveShot(&remark, pickShots + "pick_remark_settings_failed.png");
+
+            // 重新加载 with the backend answering: the defaults, over what was stored.
+            dialog.failedView()->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+            ASSERT_TRUE(vantrel::test::waitUntil([&] { return dialog.showsControls(); }));
+            EXPECT_EQ(dialog.setting().tagList(), QStringList({"精修", "放大"}));
+            EXPECT_EQ(dialog.remarkSwitch()->isOn(), *stored != '\0');
+            EXPECT_FALSE(dialog.failedView()->isVisible());
+            EXPECT_EQ(this->stored(), before);
+        }
+    }
 }
 
 TEST_F(PickPageTest, TagInputTrimsAndCutsToFourCharacters)

@@ -25,6 +25,9 @@
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_order_panes.h"
 #include "page/wallet/wallet_pane.h"
+#include "page/setting/msg_close_tips.h"
+#include "support/read_failures.h"
+#include "widget/read_failed_view.h"
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
 #include "widget/my_title_bar.h"
@@ -904,6 +907,58 @@ TEST_F(WalletFlowTest, FiguresThatCouldNotBeReadAgainAreNotShownAsCurrent)
     again->click();
     ASSERT_TRUE(waitFor([&] { return label("walletIncome") && label("walletIncome")->text() == income; }));
     EXPECT_FALSE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload")));
+}
+
+// The merchant application, the reminders' record and the project count
+// that could not be read at start are "not known", never "not opened", "not
+// bound" or 0: the income pane says so with "重新加载", and 刷新 reads the
+// application again.
+TEST_F(WalletFlowTest, StatusReadsThatFailAtStartAreShownAsFailed)
+{
+    for (const test::ReadFailure &f : test::readFailures(R"("x")")) {
+        SCOPED_TRACE(f.how);
+        for (const char *path : {"/auth/info", "/mp/info", "/project/count"})
+            faults().add(QString::fromLatin1(path), f.fault, 1);
+        WalletPane *pane = openPane(mainSession());
+        ASSERT_TRUE(pane);
+        HomeController *home = HomeController::find();
+        ASSERT_TRUE(waitFor([&] { return home->authFailure() && home->mpFailure() && home->projectCountFailure(); }));
+        EXPECT_FALSE(home->authApplyment());
+        EXPECT_FALSE(home->projectCount()) << "a count not read is no 0";
+        const auto failedCard = [&] {
+            return pane->incomeBox()->findChild<ReadFailedView *>(QStringLiteral("walletMerchantFailed"));
+        };
+        ASSERT_TRUE(waitFor([&] { return failedCard() && failedCard()->isVisible(); }));
+        EXPECT_EQ(failedCard()->reason(), f.reason);
+        EXPECT_FALSE(pane->incomeBox()->findChild<QWidget *>(QStringLiteral("walletOpenMerchant")))
+            << "免费开通 offered on a state not read";
+        auto *temporary = pane->incomeBox()->findChild<QPushButton *>(QStringLiteral("walletTemporaryState"));
+        ASSERT_TRUE(temporary);
+        EXPECT_EQ(temporary->text(), QStringLiteral("状态未知"));
+
+        MsgCloseTips tips(QStringLiteral("您未绑定微信通知，无法及时收到档期提醒！"), std::nullopt, false, page);
+        tips.show();
+        EXPECT_TRUE(tips.isShowing());
+        EXPECT_EQ(tips.text()->text(), QStringLiteral("消息提醒状态加载失败：") + f.reason);
+        EXPECT_TRUE(tips.link()->text().contains(QStringLiteral("重新加载")));
+        if (QLatin1String(f.how) == QLatin1String("503"))
+            shoot(QStringLiteral("wallet_status_failed"), false);
+
+        pane->refresh();
+        ASSERT_TRUE(waitFor([&] { return !home->authFailure() && home->authApplyment(); }));
+        ASSERT_TRUE(waitFor([&] { return !failedCard(); }));
+        temporary = pane->incomeBox()->findChild<QPushButton *>(QStringLiteral("walletTemporaryState"));
+        ASSERT_TRUE(temporary);
+        EXPECT_NE(temporary->text(), QStringLiteral("状态未知"));
+        emit tips.link()->linkActivated(QStringLiteral("reload"));
+        ASSERT_TRUE(waitFor([&] { return !home->mpFailure(); }));
+        EXPECT_NE(tips.text()->text().left(8), QStringLiteral("消息提醒状态加载"));
+        home->loadProjectCount();
+        ASSERT_TRUE(waitFor([&] { return home->projectCount().has_value(); }));
+        delete pane;
+        lease = {};
+        Registry::shared().remove<HomeController>();
+    }
 }
 
 // The demo's orders as a studio would have them: no payment in the future,

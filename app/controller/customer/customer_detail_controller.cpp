@@ -71,9 +71,18 @@ void CustomerDetailController::loadCustomerDetail()
         return;
     const quint64 generation = ++_detailGeneration;
     CustomerService().getDetail(*_srcCustomer.id, this,
-                                [this, generation](std::optional<Customer> customer, const CallStatus &) {
-                                    if (generation == _detailGeneration && customer)
-                                        replaceCustomer(*customer);
+                                [this, generation](std::optional<Customer> customer, const CallStatus &status) {
+                                    if (generation != _detailGeneration)
+                                        return;
+                                    if (!status.ok() || !customer) {
+                                        _detailStatus = status.ok() ? CallStatus::malformedRead() : status;
+                                        ReadFailedView::showErrorBar(_detailStatus);
+                                        emit changed(baseName());
+                                        return;
+                                    }
+                                    _detailRead = true;
+                                    _detailStatus = status;
+                                    replaceCustomer(*customer);
                                 });
 }
 

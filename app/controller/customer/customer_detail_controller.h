@@ -77,7 +77,12 @@ public:
     // The four reads at once; reload starts both lists over first.
     void loadAll();
     void reload();
+    // Reads the customer's record. One that fails keeps the record shown;
+    // with none read yet the page shows the failure (detailFailed), not the
+    // list's row as if it were the record.
     void loadCustomerDetail();
+    bool detailFailed() const { return !_detailStatus.ok() && !_detailRead; }
+    const CallStatus &detailStatus() const { return _detailStatus; }
     void replaceCustomer(const Customer &customer);
     void loadPlanCount();
     void loadConsumeList();
@@ -133,6 +138,8 @@ private:
     CallStatus _footprintCall = CallStatus::done();
     qint64 _total = 0;
     qint64 _totalToday = 0;
+    bool _detailRead = false;
+    CallStatus _detailStatus = CallStatus::done();
     // A read answered after a newer one of its kind was started is dropped.
     quint64 _detailGeneration = 0;
     quint64 _consumeGeneration = 0;

@@ -31,6 +31,18 @@ namespace vantrel {
 
 namespace {
 
+// A read's answer into the copy held: a success replaces it, a failure
+// keeps it (what was read before, or nothing) and holds the failed status.
+template <class V> void takeRead(V &held, std::optional<CallStatus> &failure, V value, const CallStatus &status)
+{
+    if (!status.ok()) {
+        failure = status;
+        return;
+    }
+    held = std::move(value);
+    failure.reset();
+}
+
 // A stored value as text (a number in decimal).
 QString storedSetting(StoredKey key)
 {
@@ -250,16 +262,16 @@ void HomeController::loadPhotog(std::function<void(bool ok)> done)
 
 void HomeController::loadProjectCount()
 {
-    ProjectService().getCount(this, [this](qint64 count, const CallStatus &) {
-        _projectCount = int(count);
+    ProjectService().getCount(this, [this](qint64 count, const CallStatus &status) {
+        takeRead(_projectCount, _projectCountFailure, std::optional<int>(int(count)), status);
         emit changed();
     });
 }
 
 void HomeController::loadAuthStatus()
 {
-    AuthService().getLastInfo(this, [this](std::optional<AuthApplyment> applyment, const CallStatus &) {
-        _authApplyment = std::move(applyment);
+    AuthService().getLastInfo(this, [this](std::optional<AuthApplyment> applyment, const CallStatus &status) {
+        takeRead(_authApplyment, _authFailure, std::move(applyment), status);
         emit changed();
     });
 }
@@ -276,8 +288,8 @@ void HomeController::switchMessages(bool on, QObject *context)
 
 void HomeController::loadMp()
 {
-    PhotogMpService().getInfo(this, [this](std::optional<PhotogMp> mp, const CallStatus &) {
-        _photogMp = std::move(mp);
+    PhotogMpService().getInfo(this, [this](std::optional<PhotogMp> mp, const CallStatus &status) {
+        takeRead(_photogMp, _mpFailure, std::move(mp), status);
         emit changed();
     });
 }

@@ -72,7 +72,15 @@ public:
     // The same for the build this run stored at start and the latest read.
     bool hasNewerVersion() const;
     const std::optional<AuthApplyment> &authApplyment() const { return _authApplyment; }
-    int projectCount() const { return _projectCount; }
+    // The project count; none until a read answered.
+    std::optional<int> projectCount() const { return _projectCount; }
+    // The status of the last read of each of these when it failed; none
+    // once one answered. A failed read keeps what was read before: with
+    // nothing read, the record's absence means "not known", never "not
+    // certified", "not bound" or 0.
+    const std::optional<CallStatus> &authFailure() const { return _authFailure; }
+    const std::optional<CallStatus> &mpFailure() const { return _mpFailure; }
+    const std::optional<CallStatus> &projectCountFailure() const { return _projectCountFailure; }
 
     bool isDrawerOpen() const { return _isDrawerOpen; }
     bool isDrawerExpanded() const { return _isDrawerExpanded; }
@@ -142,7 +150,10 @@ private:
     std::optional<PhotogMp> _photogMp;
     std::optional<Version> _version;
     std::optional<AuthApplyment> _authApplyment;
-    int _projectCount = 0;
+    std::optional<int> _projectCount;
+    std::optional<CallStatus> _authFailure;
+    std::optional<CallStatus> _mpFailure;
+    std::optional<CallStatus> _projectCountFailure;
     bool _isDrawerOpen = true;
     bool _isDrawerExpanded = true;
 

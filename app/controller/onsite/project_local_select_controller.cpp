@@ -131,11 +131,9 @@ void ProjectLocalSelectController::loadFolders(Finished done)
     });
 }
 
-void ProjectLocalSelectController::_fetch(qint64 offset, std::function<void(QList<PhotoDraft>, bool)> done)
+void ProjectLocalSelectController::_fetch(qint64 offset, Done<QList<PhotoDraft>> done)
 {
-    auto answer = [done = std::move(done)](QList<PhotoDraft> list, const CallStatus &status) {
-        done(std::move(list), status.ok());
-    };
+    auto answer = std::move(done);
     // "全部" asks for every pick, as no tag does.
     if (_condition == 1)
         onsiteDraftService().getListBySelect(_project.id, offset, kPageSize, tagNameFor(_loadedTag), this,
@@ -151,9 +149,20 @@ void ProjectLocalSelectController::loadPhotos(Finished done)
     const quint64 generation = ++_listGeneration;
     _loadingMore = false;
     _loadedTag = _currentTag;
-    _fetch(0, [this, generation, done](QList<PhotoDraft> list, bool) {
+    _fetch(0, [this, generation, done](QList<PhotoDraft> list, const CallStatus &status) {
         if (generation != _listGeneration)
             return;
+        if (!status.ok()) {
+            // What was shown stays; the page shows the failure and offers
+            // the read again, never an empty grid.
+            _photosFailure = status;
+            ReadFailedView::showErrorBar(status);
+            emit changed();
+            if (done)
+                done();
+            return;
+        }
+        _photosFailure.reset();
         _photoList = shared(list);
         emit changed();
         groupAllSeleteTagsWithNecessary();
@@ -172,9 +181,12 @@ void ProjectLocalSelectController::loadMore(Finished done)
     }
     _loadingMore = true;
     const quint64 generation = _listGeneration;
-    _fetch(_photoList.size(), [this, generation, done](QList<PhotoDraft> list, bool) {
+    _fetch(_photoList.size(), [this, generation, done](QList<PhotoDraft> list, const CallStatus &status) {
         if (generation == _listGeneration) {
             _loadingMore = false;
+            // A page that failed adds nothing; reaching the end asks for it again.
+            if (!status.ok())
+                ReadFailedView::showErrorBar(status);
             // A page may overlap what a tick took out in the meantime.
             for (OnsitePhoto &photo : shared(list))
                 if (!photoById(photo->id))

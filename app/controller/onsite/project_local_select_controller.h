@@ -61,14 +61,21 @@ public:
     bool offersTags() const;
     bool offersRemark() const { return _project.statusRemark > 0; }
     bool isSubmitted() const { return _project.status > 2; }
-    bool canSubmit() const { return _project.draftPhotoSelectCount >= 1 && _project.status <= 2; }
+    // Not on photos whose read failed with none shown.
+    bool canSubmit() const
+    {
+        return _project.draftPhotoSelectCount >= 1 && _project.status <= 2 && !(_photosFailure && _photoList.isEmpty());
+    }
     // A tick of this photo is on its way to the backend.
     bool isChecking(qint64 id) const { return _checking.contains(id); }
 
     void loadFolders(Finished done = {});
     // The status of the last folders read when it failed; none once one came.
     const std::optional<CallStatus> &foldersFailure() const { return _foldersFailure; }
+    // Reads the first page of the photos again. A read that fails keeps the
+    // photos shown and its status (photosFailure) until one succeeds.
     void loadPhotos(Finished done = {});
+    const std::optional<CallStatus> &photosFailure() const { return _photosFailure; }
     void loadMore(Finished done = {});
     void filterPhotoList();
     void groupAllSeleteTagsWithNecessary(Finished done = {});
@@ -121,7 +128,7 @@ signals:
     void foldersChanged();
 
 private:
-    void _fetch(qint64 offset, std::function<void(QList<PhotoDraft>, bool ok)> done);
+    void _fetch(qint64 offset, Done<QList<PhotoDraft>> done);
     // Reads the photo of this id again, when it is shown and no tick of it is
     // on its way.
     void _readPhoto(qint64 id);
@@ -136,6 +143,7 @@ private:
     QList<PhotoDraftFolder> _folders;
     std::optional<PhotoDraftFolder> _currentFolder;
     std::optional<CallStatus> _foldersFailure;
+    std::optional<CallStatus> _photosFailure;
     QList<SelectedProjectSettingTag> _tagCounts;
     QString _currentTag = allTag();
     // The tag the loaded picks were asked for.

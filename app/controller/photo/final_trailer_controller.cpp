@@ -6,6 +6,7 @@
 #include "service/photo_final_service.h"
 #include "service/photo_trailer_service.h"
 #include "service/project_service.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "widget/done_bar.h"
 
@@ -282,24 +283,29 @@ bool TrailerController::checkCopy() const
     return true;
 }
 
-void TrailerController::replacedPicks(std::function<void(std::optional<QStringList> names)> done)
+void TrailerController::readCopyPicks(QObject *context,
+                                      std::function<void(std::optional<CopyPicks>, const CallStatus &)> done)
 {
     QSet<QString> copied;
     for (const PhotoRecordPtr &record : selectedPhotos())
         copied.insert(photoOf(*record).originalName);
-    PhotoDraftService().getListBySelect(pid(), 0, kFirstLimit, std::nullopt, this,
+    PhotoDraftService().getListBySelect(pid(), 0, kFirstLimit, std::nullopt, context,
                                         [copied, done = std::move(done)](QList<PhotoDraft> picks, const CallStatus &status) {
                                             if (!status.ok())
-                                                return done(std::nullopt);
-                                            QStringList names;
-                                            for (const PhotoDraft &pick : picks)
-                                                if (copied.contains(pick.originalName) && !names.contains(pick.originalName))
-                                                    names.append(pick.originalName);
-                                            done(names);
+                                                return done(std::nullopt, status);
+                                            CopyPicks out;
+                                            for (const PhotoDraft &pick : picks) {
+                                                if (out.picked.contains(pick.originalName))
+                                                    continue;
+                                                out.picked.append(pick.originalName);
+                                                if (copied.contains(pick.originalName))
+                                                    out.replaced.append(pick.originalName);
+                                            }
+                                            done(out, status);
                                         });
 }
 
-void TrailerController::copySelected(qint64 action, const QStringList &keep)
+void TrailerController::copySelected(qint64 action, const QStringList &keep, const QStringList &pickedBefore)
 {
     if (selectedIds().isEmpty() || action <= 0)
         return;
@@ -315,11 +321,35 @@ void TrailerController::copySelected(qint64 action, const QStringList &keep)
     // touched, whatever its ending.
     const auto copyAction = action == 2 ? PhotoTrailerService::CopyAsMustPick : PhotoTrailerService::Copy;
     PhotoTrailerService().copyToDraft(pid(), ids.join(QLatin1Char(',')), copyAction, this,
-                                      [this](const Written<NoData> &written) {
+                                      [this, pickedBefore](const Written<NoData> &written) {
+                                          if (!carriedOut(written.ending))
+                                              return;
                                           // The selection the copy was made of is done with.
-                                          if (carriedOut(written.ending))
-                                              clearSelect();
+                                          clearSelect();
+                                          _tellLostPicks(pickedBefore);
                                       });
+}
+
+void TrailerController::_tellLostPicks(const QStringList &pickedBefore)
+{
+    if (pickedBefore.isEmpty())
+        return;
+    PhotoDraftService().getListBySelect(pid(), 0, kFirstLimit, std::nullopt, this,
+                                        [pickedBefore](QList<PhotoDraft> picks, const CallStatus &status) {
+                                            if (!status.ok())
+                                                return ReadFailedView::showErrorBar(status);
+                                            QSet<QString> still;
+                                            for (const PhotoDraft &pick : picks)
+                                                still.insert(pick.originalName);
+                                            QStringList lost;
+                                            for (const QString &name : pickedBefore)
+                                                if (!still.contains(name))
+                                                    lost.append(name);
+                                            if (!lost.isEmpty())
+                                                ViewUtil::showGlobalInfoBar(QStringLiteral("以下底片已不再是客户已选："),
+                                                                            lost.join(QStringLiteral("、")),
+                                                                            InfoBarSeverity::warning);
+                                        });
 }
 
 } // namespace vantrel

@@ -4,6 +4,7 @@
 #include "widget/confirmation.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -86,18 +87,30 @@ public:
     // ("客户已提交选片"), no trailers ("没有可以复制的照片").
     bool checkCopy() const;
     bool isCopyDimmed() const;
+    // The customer's picks as a copy of the selection meets them: every
+    // picked draft's name, and those a copy would replace (a draft of the
+    // same file name).
+    struct CopyPicks
+    {
+        QStringList picked;
+        QStringList replaced;
+    };
+    // Reads the picks now; none, with the failed call, when they could not
+    // be read.
+    void readCopyPicks(QObject *context, std::function<void(std::optional<CopyPicks>, const CallStatus &)> done);
     // The copy of the selection (1 copy, 2 copy as must-pick); the tab asks
     // for the action first. A copy in flight is not sent twice. Trailers
     // named in `keep` are left out: the drafts of those names stay as the
-    // customer picked them.
-    void copySelected(qint64 action, const QStringList &keep = {});
-    // The names of the drafts the customer has picked that a copy of the
-    // selection would replace (a draft of the same file name); none when
-    // the picks could not be read (the error bar has told it).
-    void replacedPicks(std::function<void(std::optional<QStringList> names)> done);
+    // customer picked them. Once the copy has ended the picks are read
+    // again, and a draft of `pickedBefore` no longer picked is named on
+    // screen.
+    void copySelected(qint64 action, const QStringList &keep = {}, const QStringList &pickedBefore = {});
 
 protected:
     void fetchPage(qint64 offset, qint64 limit, QObject *context, Done<PhotoRecords> done) override;
+
+private:
+    void _tellLostPicks(const QStringList &pickedBefore);
 };
 
 } // namespace vantrel

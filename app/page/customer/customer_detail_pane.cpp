@@ -456,6 +456,23 @@ void CustomerDetailPane::_buildBase()
     const Customer &customer = _controller->srcCustomer();
     auto *column = static_cast<QVBoxLayout *>(_base->layout());
     detailClear(column);
+    if (_controller->detailFailed()) {
+        // The list's row is no record: the failure, and the read again.
+        QPointer<CustomerDetailController> controller = _controller;
+        auto *failed = new ReadFailedView(
+            [controller] {
+                if (controller)
+                    controller->loadCustomerDetail();
+            },
+            _base, true);
+        failed->setObjectName(QStringLiteral("detailBaseFailed"));
+        failed->setText(QStringLiteral("客户信息加载失败"));
+        failed->setStatus(_controller->detailStatus());
+        failed->setMinimumHeight(80);
+        column->addWidget(failed);
+        _totals->clear();
+        return;
+    }
     auto *content = new QWidget(_base);
     auto *row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
@@ -527,7 +544,7 @@ void CustomerDetailPane::_buildFields()
     if (!_controller)
         return;
     const QList<CustomerDataDic> fields = _controller->srcCustomer().extFields.value_or(QList<CustomerDataDic>());
-    _fieldsCard->setVisible(!fields.isEmpty());
+    _fieldsCard->setVisible(!fields.isEmpty() && !_controller->detailFailed());
     auto *column = static_cast<QVBoxLayout *>(_fieldsHost->layout());
     detailClear(column);
     column->setContentsMargins(0, 0, 8, 0);

@@ -128,6 +128,15 @@ ProjectLocalSelectPage::ProjectLocalSelectPage(Project project, QWidget *parent)
     body->addWidget(_empty, 1);
     _grid = new MasonryPhotosView(_body);
     body->addWidget(_grid, 1);
+    _photosFailed = new ReadFailedView(
+        [this] {
+            if (_controller)
+                _controller->loadPhotos();
+        },
+        _body);
+    _photosFailed->setObjectName(QStringLiteral("onsitePhotosFailed"));
+    _photosFailed->hide();
+    body->addWidget(_photosFailed, 1);
     column->addWidget(_body, 1);
 
     connect(_grid, &MasonryPhotosView::tickClicked, this, &ProjectLocalSelectPage::tapTick);
@@ -289,9 +298,14 @@ void ProjectLocalSelectPage::_update()
                                       "&nbsp;&nbsp;%3&nbsp;&nbsp;张</span>")
                            .arg(necessary->count.value_or(0))
                            .arg(necessary->name.toHtmlEscaped(), onsiteAccent(QString::number(necessary->selectedCount))));
-    const bool empty = c->condition() == 1 && c->filteredPhotos().isEmpty();
+    // Photos whose read failed with none shown: the failure, never an empty grid.
+    const bool failed = c->photosFailure() && c->photoList().isEmpty();
+    if (failed)
+        _photosFailed->setStatus(*c->photosFailure());
+    _photosFailed->setVisible(failed);
+    const bool empty = !failed && c->condition() == 1 && c->filteredPhotos().isEmpty();
     _empty->setVisible(empty);
-    _grid->setVisible(!empty);
+    _grid->setVisible(!empty && !failed);
     _grid->setPhotos(c->filteredPhotos(), !folderRow && !tagRow, c->offersTags() || c->offersRemark());
 }
 

@@ -17,6 +17,7 @@ namespace vantrel {
 class FlowLayout;
 class MasonryPhotosView;
 class MyDropDownButton;
+class ReadFailedView;
 
 // "本地选片": the full-window page on which a customer at the studio's
 // computer picks the drafts (all, or the picks with their tags), opens the
@@ -45,6 +46,7 @@ public:
     QWidget *tagRow() const { return _tagRow; }
     QLabel *hintLabel() const { return _hint; }
     QLabel *emptyLabel() const { return _empty; }
+    ReadFailedView *photosFailedView() const { return _photosFailed; }
 
     // The title bar's texts: "可选 B 张", "已选 M 张", "加片 K 张" (empty when not shown).
     static QStringList countTexts(const Project &project);
@@ -82,6 +84,7 @@ private:
     QLabel *_hint = nullptr;
     QLabel *_empty = nullptr;
     MasonryPhotosView *_grid = nullptr;
+    ReadFailedView *_photosFailed = nullptr;
 };
 
 } // namespace vantrel

@@ -17,6 +17,7 @@
 #include "widget/image_files.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -532,14 +533,22 @@ void TrailerPane::copyPhotos()
     QPointer<TrailerController> c = _controller;
     QPointer<TrailerPane> self(this);
     // A copy replaces the drafts of the same names: the customer's picks
-    // among them are named before anything is replaced.
-    _controller->replacedPicks([c, self](std::optional<QStringList> picked) {
-        if (!c || !self || !picked)
+    // among them are named before anything is replaced, and read again
+    // when the copy is confirmed.
+    const CopyTipsDialog::ReadPicks readPicks = [c](QObject *context, auto done) {
+        if (c)
+            c->readCopyPicks(context, std::move(done));
+    };
+    _controller->readCopyPicks(this, [c, self, readPicks](std::optional<TrailerController::CopyPicks> picks,
+                                                           const CallStatus &status) {
+        if (!c || !self)
             return;
-        CopyTipsDialog::ask(self, int(c->selectedIds().size()), *picked,
-                            [c](std::optional<qint64> action, const QStringList &keep) {
+        if (!picks)
+            return ReadFailedView::showErrorBar(status);
+        CopyTipsDialog::ask(self, int(c->selectedIds().size()), picks->replaced, readPicks,
+                            [c](std::optional<qint64> action, const QStringList &keep, const QStringList &before) {
                                 if (c && action && *action > 0)
-                                    c->copySelected(*action, keep);
+                                    c->copySelected(*action, keep, before);
                             });
     });
 }
@@ -568,8 +577,8 @@ void TrailerPane::fillViewerArgs(PhotoGalleryArgs &args) const
 
 // ---- copy dialog -----------------------------------------------------------
 
-CopyTipsDialog::CopyTipsDialog(int count, const QStringList &picked, QWidget *parent)
-    : QWidget(parent), _choices(new QButtonGroup(this))
+CopyTipsDialog::CopyTipsDialog(int count, const QStringList &picked, ReadPicks readPicks, QWidget *parent)
+    : QWidget(parent), _readPicks(std::move(readPicks)), _choices(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("copyTipsBody"));
     auto *column = new QVBoxLayout(this);
@@ -585,19 +594,22 @@ CopyTipsDialog::CopyTipsDialog(int count, const QStringList &picked, QWidget *pa
     note->setWordWrap(true);
     note->setStyleSheet(Theme::textStyle(Theme::warning()));
     column->addWidget(note);
-    if (!picked.isEmpty()) {
-        auto *picks = new QLabel(QStringLiteral("以下底片已被客户选中，替换后将不再是已选：")
-                                 + picked.join(QStringLiteral("、")));
-        picks->setObjectName(QStringLiteral("copyPickedNames"));
-        picks->setFont(Theme::font(12));
-        picks->setWordWrap(true);
-        picks->setStyleSheet(Theme::textStyle(Theme::warning()));
-        column->addWidget(picks);
-        _keep = new QCheckBox(QStringLiteral("保留客户已选的底片（不复制这些同名预告片）"));
-        _keep->setObjectName(QStringLiteral("copyKeepPicks"));
-        _keep->setChecked(true);
-        column->addWidget(_keep);
-    }
+    _pickedNames = new QLabel;
+    _pickedNames->setObjectName(QStringLiteral("copyPickedNames"));
+    _pickedNames->setFont(Theme::font(12));
+    _pickedNames->setWordWrap(true);
+    _pickedNames->setStyleSheet(Theme::textStyle(Theme::warning()));
+    column->addWidget(_pickedNames);
+    _keep = new QCheckBox(QStringLiteral("保留客户已选的底片（不复制这些同名预告片）"));
+    _keep->setObjectName(QStringLiteral("copyKeepPicks"));
+    _keep->setChecked(true);
+    column->addWidget(_keep);
+    // Laid out in a column: the reason wraps in the narrow dialog.
+    _failed = new ReadFailedView([this] { _reload(); }, this);
+    _failed->setText(QStringLiteral("客户已选的底片加载失败"));
+    _failed->hide();
+    column->addWidget(_failed);
+    _showPicked(picked);
     auto *choices = new QHBoxLayout;
     auto *plain = new QRadioButton(QStringLiteral("直接复制"));
     auto *must = new QRadioButton(QStringLiteral("复制并设为必选"));
@@ -625,20 +637,79 @@ CopyTipsDialog::CopyTipsDialog(int count, const QStringList &picked, QWidget *pa
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     QPushButton *cancel = MessageDialog::makeButton(QStringLiteral("取消"), false, 40);
-    QPushButton *confirm = MessageDialog::makeButton(QStringLiteral("确定"), true, 40);
+    _confirm = MessageDialog::makeButton(QStringLiteral("确定"), true, 40);
     cancel->setObjectName(QStringLiteral("copyCancel"));
-    confirm->setObjectName(QStringLiteral("copyConfirm"));
+    _confirm->setObjectName(QStringLiteral("copyConfirm"));
     buttons->addWidget(cancel);
-    buttons->addWidget(confirm);
+    buttons->addWidget(_confirm);
     column->addSpacing(6);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, [this] { emit finished(std::nullopt); });
-    connect(confirm, &QPushButton::clicked, this, [this] { emit finished(action()); });
+    connect(_confirm, &QPushButton::clicked, this, [this] { confirm(); });
+}
+
+void CopyTipsDialog::_showPicked(const QStringList &picked)
+{
+    _shown = picked;
+    _pickedNames->setText(QStringLiteral("以下底片已被客户选中，替换后将不再是已选：") + picked.join(QStringLiteral("、")));
+    _pickedNames->setVisible(!picked.isEmpty());
+    _keep->setVisible(!picked.isEmpty());
 }
 
 bool CopyTipsDialog::keepsPicks() const
 {
-    return _keep && _keep->isChecked();
+    return !_shown.isEmpty() && _keep->isChecked();
+}
+
+bool CopyTipsDialog::_showFailed(const std::optional<Picks> &picks, const CallStatus &status)
+{
+    if (picks) {
+        _failed->hide();
+        return false;
+    }
+    _failed->tell(status, true);
+    return true;
+}
+
+void CopyTipsDialog::_reload()
+{
+    if (!_readPicks || _reading)
+        return;
+    _reading = true;
+    _readPicks(this, [this](std::optional<Picks> picks, const CallStatus &status) {
+        _reading = false;
+        if (_showFailed(picks, status))
+            return;
+        _showPicked(picks->replaced);
+    });
+}
+
+void CopyTipsDialog::confirm()
+{
+    if (!_readPicks) {
+        _keepNow = keepsPicks() ? _shown : QStringList();
+        emit finished(action());
+        return;
+    }
+    if (_reading)
+        return;
+    _reading = true;
+    _confirm->setEnabled(false);
+    _readPicks(this, [this](std::optional<Picks> picks, const CallStatus &status) {
+        _reading = false;
+        _confirm->setEnabled(true);
+        // Nothing is sent on picks that could not be read.
+        if (_showFailed(picks, status))
+            return;
+        // A pick made since the names were shown is kept whatever the box
+        // says: nobody chose to replace it.
+        _keepNow.clear();
+        for (const QString &name : picks->replaced)
+            if (keepsPicks() || !_shown.contains(name))
+                _keepNow.append(name);
+        _pickedNow = picks->picked;
+        emit finished(action());
+    });
 }
 
 qint64 CopyTipsDialog::action() const
@@ -652,26 +723,32 @@ void CopyTipsDialog::setAction(qint64 action)
         button->setChecked(true);
 }
 
-void CopyTipsDialog::ask(QWidget *context, int count, const QStringList &picked, Answer done)
+void CopyTipsDialog::ask(QWidget *context, int count, const QStringList &picked, ReadPicks readPicks, Answer done)
 {
-    auto *body = new CopyTipsDialog(count, picked);
+    auto *body = new CopyTipsDialog(count, picked, std::move(readPicks));
     CommonDialogOptions options;
     options.title = QStringLiteral("复制到全部底片");
     options.maxWidth = 420;
-    options.maxHeight = picked.isEmpty() ? 300 : 420;
+    options.maxHeight = 460;
     auto *dialog = new CommonDialog(body, options);
     dialog->setObjectName(QStringLiteral("copyTipsDialog"));
     dialog->setFixedWidth(420);
     MyDialogOptions route;
-    const auto keep = std::make_shared<QStringList>();
-    route.onClosed = [done = std::move(done), keep](const QVariant &result) {
+    struct Chosen
+    {
+        QStringList keep;
+        QStringList before;
+    };
+    const auto chosen = std::make_shared<Chosen>();
+    route.onClosed = [done = std::move(done), chosen](const QVariant &result) {
         if (done)
-            done(result.isValid() ? std::optional<qint64>(result.toLongLong()) : std::nullopt, *keep);
+            done(result.isValid() ? std::optional<qint64>(result.toLongLong()) : std::nullopt, chosen->keep,
+                 chosen->before);
     };
     auto handle = std::make_shared<DialogHandle>(ViewUtil::showMyDialog(context, dialog, std::move(route)));
-    QObject::connect(body, &CopyTipsDialog::finished, body, [handle, body, keep, picked](std::optional<qint64> action) {
-        if (body->keepsPicks())
-            *keep = picked;
+    QObject::connect(body, &CopyTipsDialog::finished, body, [handle, body, chosen](std::optional<qint64> action) {
+        if (action)
+            *chosen = {body->keep(), body->pickedBefore()};
         handle->close(action ? QVariant(*action) : QVariant());
     });
 }

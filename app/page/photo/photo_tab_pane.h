@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/photo/final_trailer_controller.h"
 #include "controller/photo/photo_gallery_controller.h"
 #include "platform/registry.h"
 #include "widget/flyout/menu_flyout.h"
@@ -24,6 +25,7 @@ class FinalController;
 class LockedTipsBar;
 class PhotoTabStates;
 class PhotoGridView;
+class ReadFailedView;
 class PhotoTabController;
 class ProjectDetailController;
 class TrailerController;
@@ -167,28 +169,59 @@ private:
 // "复制到全部底片": how the chosen trailers go into the drafts, "直接复制"
 // (1, chosen when it opens) or "复制并设为必选" (2). Closes with the action
 // ("确定") or none ("取消", Esc, the close button).
+//
+// The customer may pick while it is open: "确定" reads the picks again and
+// closes only on that answer. Every pick the copy would replace that was not
+// named when the user chose is kept; the named ones are kept while
+// "保留客户已选的底片" is checked. A failed read sends nothing: the error bar,
+// and the failed state with "重新加载" in the dialog.
 class CopyTipsDialog : public QWidget
 {
     Q_OBJECT
 public:
+    using Picks = TrailerController::CopyPicks;
+    using ReadPicks = std::function<void(QObject *context,
+                                         std::function<void(std::optional<Picks>, const CallStatus &)> done)>;
+
     // `picked`: the customer's picks that the copy would replace, named in
     // the warning with the choice to keep them (on at first).
-    explicit CopyTipsDialog(int count, const QStringList &picked = {}, QWidget *parent = nullptr);
+    explicit CopyTipsDialog(int count, const QStringList &picked = {}, ReadPicks readPicks = {},
+                            QWidget *parent = nullptr);
     qint64 action() const;
     void setAction(qint64 action);
     // Whether the picks named are kept (their trailers not copied).
     bool keepsPicks() const;
-    // Opens it on the context's page; `done` gets the action, or none, and
-    // the picks to keep.
-    using Answer = std::function<void(std::optional<qint64> action, const QStringList &keep)>;
-    static void ask(QWidget *context, int count, const QStringList &picked, Answer done);
+    // What the fresh read at "确定" found: the trailers to leave out and the
+    // picks as they were before the copy.
+    const QStringList &keep() const { return _keepNow; }
+    const QStringList &pickedBefore() const { return _pickedNow; }
+    // "确定": reads the picks, then finishes with the action.
+    void confirm();
+    // Opens it on the context's page; `done` gets the action, or none, the
+    // trailers to leave out and the picks before the copy.
+    using Answer = std::function<void(std::optional<qint64> action, const QStringList &keep,
+                                      const QStringList &pickedBefore)>;
+    static void ask(QWidget *context, int count, const QStringList &picked, ReadPicks readPicks, Answer done);
 
 signals:
     void finished(std::optional<qint64> action);
 
 private:
+    void _showPicked(const QStringList &picked);
+    void _reload();
+    // The failed state and the bar when the picks could not be read.
+    bool _showFailed(const std::optional<Picks> &picks, const CallStatus &status);
+
+    ReadPicks _readPicks;
     QButtonGroup *_choices;
+    QLabel *_pickedNames = nullptr;
     QCheckBox *_keep = nullptr;
+    ReadFailedView *_failed = nullptr;
+    QPushButton *_confirm = nullptr;
+    QStringList _shown;
+    QStringList _keepNow;
+    QStringList _pickedNow;
+    bool _reading = false;
 };
 
 } // namespace vantrel

@@ -107,8 +107,13 @@ void ExportReservationDialog::exportNow()
     ReservationService().getListByTime(_status, _start->toMSecsSinceEpoch(), _end->toMSecsSinceEpoch(), this,
                                        [this, loading](QList<Reservation> list, const CallStatus &status) {
         ViewUtil::hideLoading(loading);
-        if (!status.ok())
-            return; // the service has shown "失败："
+        // The fetch that failed is told on this dialog's screen, which stays
+        // open for another try.
+        if (!status.ok()) {
+            if (status.outcome != CallOutcome::Stopped)
+                ViewUtil::showInfoBar(this, QStringLiteral("失败："), status.message);
+            return;
+        }
         ScheduleUtil::exportReservations(list, this, [](bool, const QString &error) {
             if (!error.isEmpty())
                 ViewUtil::showGlobalInfoBar(QStringLiteral("导出失败："), error);

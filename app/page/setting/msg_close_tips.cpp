@@ -47,6 +47,7 @@ private:
 MsgCloseTips::MsgCloseTips(const QString &text, std::optional<QMargins> padding, bool rounded, QWidget *parent)
     : QWidget(parent), _padding(padding.value_or(QMargins()))
 {
+    _notice = text;
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(_padding);
     outer->setSpacing(0);
@@ -55,14 +56,22 @@ MsgCloseTips::MsgCloseTips(const QString &text, std::optional<QMargins> padding,
     auto *row = new QHBoxLayout(_strip);
     row->setContentsMargins(42, 0, 16, 0);
     row->setSpacing(8);
-    row->addWidget(Theme::label(text, 13));
-    _link = new QLabel(QStringLiteral("<a href=\"settings\" style=\"color: %1; text-decoration: underline;\">前往设置</a>")
-                           .arg(Theme::accent().name()));
+    _text = Theme::label(text, 13);
+    _text->setObjectName(QStringLiteral("msgCloseTipsText"));
+    row->addWidget(_text);
+    _link = new QLabel;
     _link->setFont(Theme::font(13));
     _link->setTextFormat(Qt::RichText);
     _link->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     _link->setCursor(Qt::PointingHandCursor);
-    connect(_link, &QLabel::linkActivated, this, [this] { openSettings(); });
+    connect(_link, &QLabel::linkActivated, this, [this](const QString &link) {
+        if (link == QLatin1String("reload")) {
+            if (HomeController *home = HomeController::find())
+                home->loadMp();
+            return;
+        }
+        openSettings();
+    });
     row->addWidget(_link);
     row->addStretch(1);
     outer->addWidget(_strip);
@@ -83,6 +92,12 @@ void MsgCloseTips::_rebuild()
 {
     const HomeController *home = HomeController::find();
     const bool on = home && home->photogMp() && home->photogMp()->msgOpen == 1;
+    // A failed read with nothing read before: not known, so not told as off.
+    const bool unknown = home && home->mpFailure() && !home->photogMp();
+    _text->setText(unknown ? QStringLiteral("消息提醒状态加载失败：") + home->mpFailure()->message : _notice);
+    _link->setText(QStringLiteral("<a href=\"%2\" style=\"color: %1; text-decoration: underline;\">%3</a>")
+                       .arg(Theme::accent().name(), unknown ? QStringLiteral("reload") : QStringLiteral("settings"),
+                            unknown ? QStringLiteral("重新加载") : QStringLiteral("前往设置")));
     _strip->setVisible(!on);
     layout()->setContentsMargins(on ? QMargins() : _padding);
 }

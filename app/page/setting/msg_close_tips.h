@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMargins>
+#include <QString>
 #include <QWidget>
 
 #include <optional>
@@ -10,9 +11,10 @@ class QLabel;
 namespace vantrel {
 
 // A notice strip for screens where a missed reminder matters: shown while
-// the studio's message reminders are not on (no record yet, a failed read,
-// or switched off), with the link "前往设置" to the message settings. It
-// follows HomeController's copy of the record and is empty while they are on.
+// the studio's message reminders are not on (no record yet, or switched
+// off), with the link "前往设置" to the message settings. A failed read with
+// no record read before says so with "重新加载" instead. It follows
+// HomeController's copy of the record and is empty while they are on.
 class MsgCloseTips : public QWidget
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ public:
 
     bool isShowing() const;
     QLabel *link() const { return _link; }
+    QLabel *text() const { return _text; }
     // What the link does.
     void openSettings();
 
@@ -30,6 +33,8 @@ private:
     void _rebuild();
 
     QMargins _padding;
+    QString _notice;
+    QLabel *_text = nullptr;
     Strip *_strip = nullptr;
     QLabel *_link = nullptr;
 };

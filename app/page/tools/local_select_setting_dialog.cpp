@@ -8,6 +8,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flow_layout.h"
 #include "widget/message_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/text_entry_panel.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
@@ -41,8 +42,11 @@ QWidget *switchRow(const QString &title, ToggleSwitch *toggle)
 LocalSelectSettingDialog::LocalSelectSettingDialog(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("localSelectSettingDialog"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 24);
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 20, 24, 24);
+    _controls = new QWidget(this);
+    auto *column = new QVBoxLayout(_controls);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     _remark = new ToggleSwitch;
     _remark->setObjectName(QStringLiteral("remarkSwitch"));
@@ -57,24 +61,40 @@ LocalSelectSettingDialog::LocalSelectSettingDialog(QWidget *parent) : QWidget(pa
     _chipLayout->setContentsMargins(0, 4, 0, 0);
     column->addWidget(_chips);
     column->addStretch(1);
+    outer->addWidget(_controls, 1);
+    _failed = new ReadFailedView([this] { _load(); }, this);
+    _failed->setText(QStringLiteral("标签加载失败"));
+    outer->addWidget(_failed, 1);
+    _controls->hide();
+    _failed->hide();
 
     connect(_remark, &ToggleSwitch::requested, this, [this](bool on) { setRemarkOn(on); });
     connect(_tags, &ToggleSwitch::requested, this, [this](bool on) { setTagsOn(on); });
+    _load();
+}
 
-    if (const std::optional<LocalSelectSetting> stored = LocalSelectSetting::stored()) {
-        _setting = *stored;
+void LocalSelectSettingDialog::_load()
+{
+    LocalSelectSetting::load(this, [this](std::optional<LocalSelectSetting> setting, const CallStatus &status) {
+        if (!setting) {
+            // Nothing to change on a record not read: the failure in place of the controls.
+            _failed->tell(status, !_known);
+            return;
+        }
+        // A change made meanwhile (from a record read before) wins.
+        if (_known)
+            return;
+        _setting = *setting;
         _known = true;
-    } else {
-        LocalSelectSetting::fetchDefault(this, [this](const LocalSelectSetting &fallback) {
-            // A change made before the answer wins.
-            if (_known)
-                return;
-            _setting = fallback;
-            _known = true;
-            _show();
-        });
-    }
-    _show();
+        _failed->hide();
+        _controls->show();
+        _show();
+    });
+}
+
+bool LocalSelectSettingDialog::showsControls() const
+{
+    return _known && !_controls->isHidden();
 }
 
 DialogHandle LocalSelectSettingDialog::open(QWidget *context)
@@ -120,7 +140,8 @@ void LocalSelectSettingDialog::addTag(const QString &tag)
 
 void LocalSelectSettingDialog::_save()
 {
-    _known = true;
+    if (!_known)
+        return;
     _setting.store();
     _show();
 }

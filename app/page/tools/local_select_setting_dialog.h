@@ -12,11 +12,14 @@ class QLineEdit;
 namespace vantrel {
 
 class FlowLayout;
+class ReadFailedView;
 class ToggleSwitch;
 
 // "本地选片设置": whether picking offers a retouching remark and tags, and
 // which tags. Every change is stored at once under "localSelectSetting";
-// until something is stored the tags are the backend's defaults.
+// until tags are stored they are the backend's defaults. The controls show
+// once the record is known; a failed read of the defaults shows the failed
+// state with "重新加载" in their place.
 class LocalSelectSettingDialog : public QWidget
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     const LocalSelectSetting &setting() const { return _setting; }
     ToggleSwitch *remarkSwitch() const { return _remark; }
     ToggleSwitch *tagsSwitch() const { return _tags; }
+    ReadFailedView *failedView() const { return _failed; }
+    // The switches and tags are shown: the record is known.
+    bool showsControls() const;
 
     // The changes the controls make, each stored at once.
     void setRemarkOn(bool on);
@@ -36,11 +42,14 @@ public:
     void addTag(const QString &tag);
 
 private:
+    void _load();
     void _show();
     void _save();
 
     LocalSelectSetting _setting;
-    bool _known = false; // a record was read or changed
+    bool _known = false; // a record was read
+    QWidget *_controls = nullptr;
+    ReadFailedView *_failed = nullptr;
     ToggleSwitch *_remark = nullptr;
     ToggleSwitch *_tags = nullptr;
     QWidget *_chips = nullptr;

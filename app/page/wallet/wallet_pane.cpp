@@ -14,6 +14,7 @@
 #include "widget/clear_layout.h"
 #include "widget/common_button.h"
 #include "widget/plain_scroll_area.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/done_bar.h"
 #include "widget/view_util.h"
@@ -143,6 +144,16 @@ const AuthApplyment *walletApplication()
     return home && home->authApplyment() ? &*home->authApplyment() : nullptr;
 }
 
+// The read of the merchant application failed with none read before: the
+// accounts' state is not known, never "not opened".
+std::optional<CallStatus> walletApplicationFailure()
+{
+    const HomeController *home = HomeController::find();
+    if (home && home->authFailure() && !home->authApplyment())
+        return home->authFailure();
+    return std::nullopt;
+}
+
 } // namespace
 
 WalletPane::WalletPane(QWidget *parent) : QWidget(parent)
@@ -214,6 +225,9 @@ void WalletPane::refresh()
 {
     if (!_controller)
         return;
+    // The accounts' state is read again with the figures.
+    if (HomeController *home = HomeController::find())
+        home->loadAuthStatus();
     const DialogHandle loading = ViewUtil::showLoadingDialog(this);
     QPointer<WalletPane> self(this);
     _controller->refreshData([self, loading](bool ok) {
@@ -272,6 +286,8 @@ QString WalletPane::_incomeShape() const
     QStringList key{QString::number(walletAccountFailed()), QString::number(!_controller || _controller->todayFailed()),
                     QString::number(group), QString::number(wallet.hasWxAccount()),
                     QString::number(wallet.hasAliAccount()), wallet.subMchid.value_or(QString())};
+    if (const std::optional<CallStatus> failure = walletApplicationFailure())
+        key << QStringLiteral("failed") << failure->message;
     if (application)
         key << application->statusDesc() << application->statusColor().name() << application->merchantName.value_or(QString())
             << application->merchantShortname.value_or(QString()) << application->typeDesc()
@@ -385,15 +401,17 @@ QWidget *WalletPane::_temporaryCard()
                             "<span style=\"color:%1\">独立账户开通后，将自动关闭临时账户（不可继续收款，但不影响已有订单提现）</span>")
         .arg(Theme::accent().name());
     QHBoxLayout *head = walletHead(QStringLiteral("临时账户（支付宝）"), tip);
-    const bool inUse = group == 0;
-    auto *state = new QPushButton(inUse ? QStringLiteral("使用中") : QStringLiteral("已关闭"));
+    // Whether it is still in use follows the application, when it is known.
+    const bool unknown = walletApplicationFailure().has_value();
+    const bool inUse = !unknown && group == 0;
+    auto *state = new QPushButton(unknown ? QStringLiteral("状态未知") : inUse ? QStringLiteral("使用中") : QStringLiteral("已关闭"));
     state->setObjectName(QStringLiteral("walletTemporaryState"));
     state->setFlat(true);
     state->setFont(Theme::font(12));
     state->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 2px 8px; %1 %2 }")
                              .arg(Theme::textStyle(inUse ? Theme::accent() : walletDim()),
                                   Theme::fillStyle(inUse ? Theme::accentAt(40 / 255.0) : Theme::whiteAt(20 / 255.0), Theme::buttonRadius())));
-    if (!inUse)
+    if (!inUse && !unknown)
         connect(state, &QPushButton::clicked, this, [] {
             ViewUtil::showGlobalInfoBar(QStringLiteral("你当前已开通独立账户，临时账户已自动关闭"), {},
                                         InfoBarSeverity::warning);
@@ -485,6 +503,24 @@ QWidget *WalletPane::_independentCard()
         "<span style=\"color:%1\">·开通独立账户后，将会自动关闭临时账户；<br>·独立账户提现免手续费。</span>")
         .arg(Theme::accent().name());
     QHBoxLayout *head = walletHead(QStringLiteral("独立账户（微信）"), tip);
+    if (const std::optional<CallStatus> failure = walletApplicationFailure()) {
+        // Not known: the failure and the read again, never "免费开通".
+        head->addSpacing(40);
+        column->addLayout(head);
+        column->addStretch(1);
+        auto *failed = new ReadFailedView(
+            [] {
+                if (HomeController *home = HomeController::find())
+                    home->loadAuthStatus();
+            },
+            box, true);
+        failed->setObjectName(QStringLiteral("walletMerchantFailed"));
+        failed->setText(QStringLiteral("账户状态加载失败"));
+        failed->setStatus(*failure);
+        column->addWidget(failed);
+        column->addStretch(1);
+        return box;
+    }
     if (group == 2) {
         QPushButton *go = walletLink(QStringLiteral("前往"), Theme::accent());
         go->setObjectName(QStringLiteral("walletMerchantSite"));

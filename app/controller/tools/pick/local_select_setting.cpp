@@ -52,7 +52,6 @@ QStringList LocalSelectSetting::tagList() const
 
 void LocalSelectSetting::setTagList(const QStringList &list)
 {
-    hasTags = true;
     tags = list.join(QLatin1Char(','));
 }
 
@@ -68,10 +67,8 @@ std::optional<LocalSelectSetting> LocalSelectSetting::stored()
     setting.statusTags = intOf(value, "statusTags");
     setting.statusRemark = intOf(value, "statusRemark");
     const auto tags = value.find("tags");
-    if (tags != value.end()) {
-        setting.hasTags = true;
+    if (tags != value.end())
         setting.tags = tagsText(*tags);
-    }
     return setting;
 }
 
@@ -83,35 +80,43 @@ void LocalSelectSetting::store() const
     Json value = Json::object();
     if (statusTags)
         value["statusTags"] = *statusTags;
-    if (hasTags)
-        value["tags"] = tags ? Json(tags->toStdString()) : Json();
+    if (tags)
+        value["tags"] = tags->toStdString();
     if (statusRemark)
         value["statusRemark"] = *statusRemark;
     store->setValue(StoredKeys::localSelectSetting, value);
     store->save();
 }
 
-void LocalSelectSetting::fetchDefault(QObject *context, std::function<void(const LocalSelectSetting &)> done)
+void LocalSelectSetting::fetchDefault(QObject *context, Loaded done)
 {
-    ProjectSettingService().getConfigs(context, [done](std::optional<Json> configs, const CallStatus &) {
+    ProjectSettingService().getConfigs(context, [done](std::optional<Json> configs, const CallStatus &status) {
+        if (!status.ok() || !configs || !configs->is_object())
+            return done(std::nullopt, status.ok() ? CallStatus::malformedRead() : status);
         LocalSelectSetting setting;
-        setting.hasTags = true;
-        if (configs && configs->is_object()) {
-            const auto tags = configs->find("tags");
-            if (tags != configs->end())
-                setting.tags = tagsText(*tags);
-        }
-        done(setting);
+        const auto tags = configs->find("tags");
+        // No "tags" in the answer: the backend offers none.
+        setting.tags = tags == configs->end() || tags->is_null() ? std::optional<QString>(QString()) : tagsText(*tags);
+        if (!setting.tags)
+            return done(std::nullopt, CallStatus::malformedRead());
+        done(setting, status);
     });
 }
 
-void LocalSelectSetting::load(QObject *context, std::function<void(const LocalSelectSetting &)> done)
+void LocalSelectSetting::load(QObject *context, Loaded done)
 {
-    if (const std::optional<LocalSelectSetting> setting = stored()) {
-        done(*setting);
+    const std::optional<LocalSelectSetting> kept = stored();
+    if (kept && kept->tagsKnown()) {
+        done(*kept, CallStatus());
         return;
     }
-    fetchDefault(context, std::move(done));
+    fetchDefault(context, [kept, done = std::move(done)](std::optional<LocalSelectSetting> fallback, const CallStatus &status) {
+        if (!fallback)
+            return done(std::nullopt, status);
+        LocalSelectSetting setting = kept.value_or(LocalSelectSetting());
+        setting.tags = fallback->tags;
+        done(setting, status);
+    });
 }
 
 } // namespace vantrel

@@ -7,6 +7,7 @@
 #include "widget/common_dialog.h"
 #include "widget/elided_label.h"
 #include "widget/message_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -52,18 +53,23 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
     connect(_fields, &TagRemarkFields::tagClicked, this,
             [this](const QString &tag) { QTimer::singleShot(0, this, [this, tag] { checkTag(tag); }); });
     column->addWidget(_fields);
+    _failed = new ReadFailedView([this] { _load(); }, this, true);
+    _failed->setText(QStringLiteral("选片设置加载失败"));
+    _failed->hide();
+    column->addWidget(_failed);
 
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     QPushButton *cancel = MessageDialog::makeButton(QStringLiteral("取消"), false, 36);
     cancel->setObjectName(QStringLiteral("remarkCancel"));
-    QPushButton *done = MessageDialog::makeButton(QStringLiteral("完成"), true, 36);
-    done->setObjectName(QStringLiteral("remarkSave"));
+    _done = MessageDialog::makeButton(QStringLiteral("完成"), true, 36);
+    _done->setObjectName(QStringLiteral("remarkSave"));
+    _done->setEnabled(false);
     buttons->addWidget(cancel);
-    buttons->addWidget(done);
+    buttons->addWidget(_done);
     column->addLayout(buttons);
     connect(cancel, &QPushButton::clicked, this, [this] { emit finished(false); });
-    connect(done, &QPushButton::clicked, this, [this] { save(); });
+    connect(_done, &QPushButton::clicked, this, [this] { save(); });
 
     const auto showPreview = [this] {
         const QImage image = LocalThumbLoader::shared().thumbnail(_photo->path);
@@ -78,8 +84,20 @@ PhotoRemarkDialog::PhotoRemarkDialog(LocalPhotoPtr photo, QWidget *context, bool
     showPreview();
 
     _fields->showParts(false, false);
-    LocalSelectSetting::load(this, [this](const LocalSelectSetting &setting) {
-        _setting = setting;
+    _load();
+}
+
+void PhotoRemarkDialog::_load()
+{
+    LocalSelectSetting::load(this, [this](std::optional<LocalSelectSetting> setting, const CallStatus &status) {
+        if (!setting) {
+            _failed->tell(status, !_done->isEnabled());
+            adjustSize();
+            return;
+        }
+        _setting = *setting;
+        _failed->hide();
+        _done->setEnabled(true);
         _show();
     });
 }
@@ -101,6 +119,9 @@ void PhotoRemarkDialog::checkTag(const QString &tag)
 
 void PhotoRemarkDialog::save()
 {
+    // Nothing is written on settings not read.
+    if (!_done->isEnabled())
+        return;
     _photo->tags = _selectedTags.isEmpty() ? std::nullopt : std::optional<QString>(_selectedTags.join(QLatin1Char(',')));
     _photo->remark = _fields->remark().isEmpty() ? std::nullopt : std::optional<QString>(_fields->remark());
     if (SelectController *controller = Registry::shared().find<SelectController>()) {

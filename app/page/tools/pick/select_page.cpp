@@ -12,6 +12,7 @@
 #include "widget/common_dialog.h"
 #include "widget/flyout/menu_flyout.h"
 #include "widget/message_dialog.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -194,8 +195,12 @@ void SelectPage::addSourceWidgets(QHBoxLayout *row)
     row->addWidget(_menu);
 
     // The settings are read once the page's pieces exist.
-    LocalSelectSetting::load(this, [this](const LocalSelectSetting &setting) {
-        _setting = setting;
+    LocalSelectSetting::load(this, [this](std::optional<LocalSelectSetting> setting, const CallStatus &status) {
+        // Unread settings mark nothing; the bar tells, and each remark
+        // dialog reads them again.
+        if (!setting)
+            return ReadFailedView::showErrorBar(status);
+        _setting = *setting;
         if (grid())
             grid()->viewport()->update();
     });
