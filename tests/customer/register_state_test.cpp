@@ -250,8 +250,9 @@ TEST_F(RegisterState, TheSearchInstanceReadsOnlyWhenAskedAndKeepsTheTotal)
     const LoggedRequest request = lastRequest(QStringLiteral("/customer/search"));
     EXPECT_EQ(wire(request), "offset=0&limit=50&ids=%5B%5D&genders=%5B2%5D&sourceChannels=%5B%5D&colorMarks=%5B%5D"
                              "&vipLevels=%5B%5D&tags=%5B%5D&consumeTypes=%5B%5D");
-    EXPECT_GT(search->total(), 0);
-    EXPECT_EQ(search->customers().size(), std::min<qint64>(search->total(), 50));
+    ASSERT_TRUE(search->total());
+    EXPECT_GT(*search->total(), 0);
+    EXPECT_EQ(search->customers().size(), std::min<qint64>(*search->total(), 50));
     for (const Customer &customer : search->customers())
         EXPECT_EQ(customer.gender, 2);
 }

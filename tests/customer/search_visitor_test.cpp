@@ -148,8 +148,9 @@ TEST_F(SearchVisitors, CriteriaGoOutOnlyWithTheSearchAndResetLeavesTheResults)
     EXPECT_EQ(queryItem(QStringLiteral("/customer/search"), QStringLiteral("nickname")), QString())
         << "an emptied box sends its field empty";
     EXPECT_EQ(queryItem(QStringLiteral("/customer/search"), QStringLiteral("tags")), "[]");
-    EXPECT_GT(search->total(), 50);
-    EXPECT_EQ(pane.totalText(), QStringLiteral("搜索到 %1 个符合条件的客户").arg(search->total()));
+    ASSERT_TRUE(search->total());
+    EXPECT_GT(*search->total(), 50);
+    EXPECT_EQ(pane.totalText(), QStringLiteral("搜索到 %1 个符合条件的客户").arg(*search->total()));
 
     // Three tags, then the first again: two stay, named in the options' order.
     const QList<CustomerDataDic> tags = summaryLease->tagsForSelect();
@@ -183,7 +184,8 @@ TEST_F(SearchVisitors, CriteriaGoOutOnlyWithTheSearchAndResetLeavesTheResults)
               QStringLiteral("[%1, %2]").arg(*tags.at(2).id).arg(*tags.at(1).id));
     saveShot(&pane, shotPath(QStringLiteral("search_1318x720")));
 
-    const qint64 shown = search->total();
+    const std::optional<qint64> shown = search->total();
+    ASSERT_TRUE(shown);
     pane.reset();
     EXPECT_EQ(search->total(), shown) << "the results stay until the next search";
     EXPECT_TRUE(pane.nameBox()->text().isEmpty());
@@ -216,7 +218,8 @@ TEST_F(SearchVisitors, TheBoxesFollowTheCriteriaTheListIsReadWith)
     pane.phoneBox()->setText(QStringLiteral("0013"));
     pane.search();
     settleSearch(search);
-    const qint64 found = search->total();
+    const std::optional<qint64> found = search->total();
+    ASSERT_TRUE(found);
     // What the merge dialog runs on the page's list once the backend merged.
     search->reload();
     settleSearch(search);

@@ -6,7 +6,13 @@
 #include "home_fixture.h"
 
 #include "controller/role/role_controller.h"
+#include "controller/combo/showcase_list_controller.h"
 #include "page/combo/combo_pane.h"
+#include "page/combo/combo_share_dialogs.h"
+#include "page/combo/showcase_code_dialog.h"
+#include "page/customer/customer_dialogs.h"
+#include "page/customer/customer_search_pane.h"
+#include "platform/overlay_host.h"
 #include "page/customer/customer_pane.h"
 #include "page/dashboard/dashboard_pane.h"
 #include "page/helper/helper_pane.h"
@@ -118,7 +124,40 @@ struct PaneCase
     std::function<void(QWidget *pane)> reload;
     // Another empty state the same read feeds, when the pane has one.
     QString otherEmptyText = {};
+    // The controls that act on what the read gives ("复制" of a code card),
+    // which stay disabled while it failed.
+    QStringList actions = {};
 };
+
+// A dialog's body as it opens on the page (`open` shows it there).
+QWidget *readsDialogBody(QWidget *page, const char *name)
+{
+    QWidget *shown = nullptr;
+    for (QWidget *body : page->window()->findChildren<QWidget *>(QString::fromLatin1(name)))
+        if (body->isVisible())
+            shown = body;
+    return shown;
+}
+
+// The list code card of packages or portfolios, its list read first.
+PaneCase readsListCodeCase(const char *name, ShowcaseListController::Kind kind, const QString &path)
+{
+    return {name, path, R"({"list": []})",
+            [kind](QWidget *page) -> QWidget * {
+                if (kind == ShowcaseListController::Kind::combo)
+                    Registry::shared().emplace<ComboController>();
+                else
+                    Registry::shared().emplace<PortfolioController>();
+                ComboShareDialogs::openShare(page, 1, kind);
+                return readsDialogBody(page, "comboShareDialog");
+            },
+            QString(),
+            [](QWidget *p) {
+                auto *save = p->findChild<QPushButton *>(QStringLiteral("comboShareSave"));
+                return save && save->isEnabled();
+            },
+            {}, {}, {QStringLiteral("comboShareCopy"), QStringLiteral("comboShareSave")}};
+}
 
 template <class Pane> Pane *readsPane(QWidget *pane)
 {
@@ -173,6 +212,17 @@ QList<PaneCase> paneCases()
          [](QWidget *page) { return new PortfolioPane(page); }, QStringLiteral("点击创建作品"),
          [](QWidget *p) { return readsPane<PortfolioPane>(p)->listController()->count() > 0; },
          [](QWidget *p) { readsPane<PortfolioPane>(p)->listController()->loadList(); }},
+        // The share codes: no card or poster goes out without its code.
+        readsListCodeCase("package list code", ShowcaseListController::Kind::combo,
+                          QStringLiteral("/combo/list/mini/code")),
+        readsListCodeCase("portfolio list code", ShowcaseListController::Kind::portfolio,
+                          QStringLiteral("/portfolio/list/mini/code")),
+        {"package poster code", QStringLiteral("/combo/mini/code"), notAList,
+         [](QWidget *page) {
+             return new ShowcaseCodeDialog({false, 1, QStringLiteral("浪漫外景婚纱套系"), QString(), QString()}, page);
+         },
+         QString(), [](QWidget *p) { return readsPane<ShowcaseCodeDialog>(p)->hasCode(); }, {}, {},
+         {QStringLiteral("showcaseCodeCopy"), QStringLiteral("showcaseCodeSave")}},
         {"reservations", QStringLiteral("/reservation/list/v2"), notAList,
          [](QWidget *page) { return new ReservationPane(page); }, QStringLiteral("暂无"),
          [](QWidget *p) {
@@ -245,6 +295,24 @@ QList<PaneCase> paneCases()
          [](QWidget *page) { return new CustomerPane(page); }, QStringLiteral("没有搜索到符合条件的客户~"),
          [](QWidget *p) { return !readsPane<CustomerPane>(p)->controller()->customers().isEmpty(); },
          [](QWidget *p) { readsPane<CustomerPane>(p)->controller()->reload(); }},
+        // "未登记客户": never "暂无" for a failure.
+        {"unregistered visitors", QStringLiteral("/customer/source/customer/list"), notAList,
+         [](QWidget *page) { return new CustomerSourceCustomerDialog(page); }, QStringLiteral("暂无未登记客户"),
+         [](QWidget *p) { return !readsPane<CustomerSourceCustomerDialog>(p)->controller()->sourceCustomers().isEmpty(); },
+         [](QWidget *p) { readsPane<CustomerSourceCustomerDialog>(p)->controller()->loadMoreSourceCustomerList(); }},
+        // A search that never answered counts nothing.
+        {"customer search", QStringLiteral("/customer/search"), R"([{"id": "x"}])",
+         [](QWidget *page) {
+             auto *pane = new CustomerSearchPane(page);
+             pane->search();
+             return pane;
+         },
+         QStringLiteral("搜索到"),
+         [](QWidget *p) {
+             auto *pane = readsPane<CustomerSearchPane>(p);
+             return !pane->controller()->customers().isEmpty() && !pane->totalText().isEmpty();
+         },
+         [](QWidget *p) { readsPane<CustomerSearchPane>(p)->search(); }, QStringLiteral("没有搜索到符合条件的客户~")},
         {"visitors", QStringLiteral("/footprint/list"), notAList,
          [](QWidget *page) { return new UserFootprintDialog(page); }, QStringLiteral("暂无访客"),
          [](QWidget *p) { return !readsPane<UserFootprintDialog>(p)->list()->prints().isEmpty(); },
@@ -379,14 +447,19 @@ protected:
     QWidget *openPane(const PaneCase &c)
     {
         QWidget *pane = c.open(page);
-        page->layout()->addWidget(pane);
+        // A dialog's body stays in its dialog.
+        if (pane->parentWidget() == page)
+            page->layout()->addWidget(pane);
         pane->show();
         return pane;
     }
 
     void closePane(QWidget *pane)
     {
-        delete pane;
+        // A dialog's body closes with its dialog.
+        OverlayHost *overlay = OverlayHost::of(pane);
+        if (!overlay || !overlay->closeDialog(pane, QVariant()))
+            delete pane;
         Registry::shared().removeAll();
         Registry::shared().emplace<MainController>();
         loadPermissions();
@@ -421,6 +494,11 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
         // The failed state outlasts the reads that follow (a pane may rebuild it).
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return readsShownFailure(pane) != nullptr; }));
         EXPECT_EQ(readsShownFailure(pane)->reason(), f.reason);
+        for (const QString &action : c.actions) {
+            auto *control = pane->findChild<QWidget *>(action);
+            ASSERT_TRUE(control) << action.toStdString();
+            EXPECT_FALSE(control->isEnabled()) << action.toStdString() << " acts on what was not read";
+        }
         saveShot(window, QStringLiteral("read-failed-%1-%2").arg(QString::fromUtf8(c.name).replace(' ', '-'), f.how));
 
         // "重新加载" reads again and the content takes the failure's place.
@@ -433,6 +511,8 @@ TEST_P(ReadFailureTest, AFailedOrMalformedReadShowsTheFailureNotTheEmptyState)
         EXPECT_NE(again->window()->focusWidget(), again);
         ASSERT_TRUE(vantrel::test::waitUntil([&] { return c.hasContent(pane) && !readsShownFailure(pane); }))
             << "no content after 重新加载";
+        for (const QString &action : c.actions)
+            EXPECT_TRUE(pane->findChild<QWidget *>(action)->isEnabled()) << action.toStdString();
         closePane(pane);
     }
 }

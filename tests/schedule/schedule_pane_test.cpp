@@ -3,6 +3,7 @@
 // the plan card and the plan detail.
 
 #include "support/layout_checks.h"
+#include "support/read_failures.h"
 #include "support/top_dialog.h"
 #include "support/service_fixture.h"
 #include "demo_data.h"
@@ -124,6 +125,23 @@ protected:
         lease->setPermissionTest(planPermissionTest());
         settleRequests();
         return lease.get();
+    }
+
+    // The pane made before the schedule has read its month, then shown with
+    // the month's reads ended; nullptr when the grid never filled.
+    SchedulePane *showMonth()
+    {
+        lease = Registry::shared().leaseNew<ScheduleController>();
+        ScheduleController *c = lease.get();
+        c->setPermissionTest(planPermissionTest());
+        auto *pane = new SchedulePane(page.get());
+        pane->resize(page->size());
+        pane->show();
+        if (!waitFor([&] { return !c->isLoading() && !pane->calendarView()->days().isEmpty(); }))
+            return nullptr;
+        settleRequests();
+        QApplication::processEvents();
+        return pane;
     }
 
     int requests(const QString &path)
@@ -656,15 +674,9 @@ ScheduleHatchSample scheduleHatchAt(SchedulePane *pane, const DateModel &day)
 // when a day is closed from its menu, no click on the day needed.
 TEST_F(ScheduleTest, ClosedDaysAreHatchedOnceReadWithoutAClick)
 {
-    lease = Registry::shared().leaseNew<ScheduleController>();
+    SchedulePane *pane = showMonth();
+    ASSERT_TRUE(pane);
     ScheduleController *c = lease.get();
-    c->setPermissionTest(planPermissionTest());
-    auto *pane = new SchedulePane(page.get());
-    pane->resize(page->size());
-    pane->show();
-    ASSERT_TRUE(waitFor([&] { return !c->isLoading() && !pane->calendarView()->days().isEmpty(); }));
-    settleRequests();
-    QApplication::processEvents();
     std::optional<DateModel> closed, open;
     for (const DateModel &day : pane->calendarView()->days()) {
         if (!c->isShownMonth(day))
@@ -687,6 +699,72 @@ TEST_F(ScheduleTest, ClosedDaysAreHatchedOnceReadWithoutAClick)
     EXPECT_GT(after.stroke, after.gap + 8) << "hatched once read closed";
     saveShot(pane, scheduleShot(QStringLiteral("schedule_closed_days.png")));
     delete pane;
+}
+
+// The month grid beside a failed read of the settings: no day is hatched as
+// closed that was not read so, at opening and after a month change, for a
+// busy backend and an unreadable answer; the day panel tells the failure,
+// and "重新加载" with the backend answering hatches the closed days again.
+TEST_F(ScheduleTest, AFailedSettingsReadHatchesNoDayOfTheMonth)
+{
+    const struct
+    {
+        const char *what;
+        const char *path;
+        QByteArray malformed;
+        bool atStart;
+    } cases[] = {
+        {"settings at start", "/schedule/setting/info", R"([])", true},
+        {"day settings at start", "/schedule/day/list", R"({"list": []})", true},
+        {"day settings of the next month", "/schedule/day/list", R"({"list": []})", false},
+    };
+    for (const auto &c2 : cases) {
+        for (const test::ReadFailure &f : test::readFailures(c2.malformed)) {
+            SCOPED_TRACE(std::string(c2.what) + " " + f.how);
+            if (c2.atStart)
+                faults().add(QString::fromLatin1(c2.path), f.fault, 1);
+            SchedulePane *pane = showMonth();
+            ASSERT_TRUE(pane);
+            ScheduleController *c = lease.get();
+            if (!c2.atStart) {
+                faults().add(QString::fromLatin1(c2.path), f.fault, 1);
+                const QDate next = QDate(c->currentYear(), c->currentMonth(), 1).addMonths(1);
+                c->calendarController()->moveToNextMonth();
+                ASSERT_TRUE(waitFor([&] { return c->currentMonth() == next.month(); }));
+                settleRequests();
+            }
+            ASSERT_TRUE(waitFor([&] { return c->settingFailure().has_value(); }));
+            QApplication::processEvents();
+            // The seed closes Mondays: none of them, nor any day, is hatched.
+            for (const DateModel &day : pane->calendarView()->days()) {
+                if (!c->isShownMonth(day))
+                    continue;
+                const ScheduleHatchSample sample = scheduleHatchAt(pane, day);
+                EXPECT_LE(std::abs(sample.stroke - sample.gap), 4) << day.date().toString(Qt::ISODate).toStdString();
+            }
+            ReadFailedView *failed = pane->dayPanel()->readFailure();
+            ASSERT_NE(failed, nullptr);
+            EXPECT_TRUE(failed->isVisible());
+            EXPECT_EQ(failed->reason(), f.reason);
+            EXPECT_FALSE(pane->dayPanel()->texts().contains(QStringLiteral("本日未开放档期")));
+            saveShot(pane, scheduleShot(QStringLiteral("schedule_grid_unread_%1.png").arg(f.how)));
+
+            failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))->click();
+            ASSERT_TRUE(waitFor([&] { return !c->settingFailure() && !c->isLoading(); }));
+            settleRequests();
+            QApplication::processEvents();
+            std::optional<DateModel> monday;
+            for (const DateModel &day : pane->calendarView()->days())
+                if (c->openAsRead(day) == false && !monday)
+                    monday = day;
+            ASSERT_TRUE(monday) << "the seed closes Mondays";
+            const ScheduleHatchSample closed = scheduleHatchAt(pane, *monday);
+            EXPECT_GT(closed.stroke, closed.gap + 8) << "hatched once read closed";
+            delete pane;
+            lease.release();
+            settleRequests();
+        }
+    }
 }
 
 // "导出EXCEL" shows whole in the day panel, beside the day's figures where

@@ -21,6 +21,8 @@
 #include "routes/auth_routes.h"
 #include "routes/wallet_ledger.h"
 #include "support/fake_file_dialogs.h"
+#include "support/read_failures.h"
+#include "support/shown_bars.h"
 #include "utils/xlsx/xlsx_reader.h"
 #include "page/wallet/wallet_dialogs.h"
 #include "page/wallet/wallet_order_panes.h"
@@ -31,6 +33,7 @@
 #include "widget/common_dialog.h"
 #include "widget/dialog_panel.h"
 #include "widget/my_title_bar.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -160,6 +163,17 @@ protected:
                 return i;
         return -1;
     }
+    // A row of the temporary account that may be withdrawn, once the list
+    // (read again after a refresh) has answered; -1 when there is none.
+    int withdrawableRow(WalletProjectPane *list)
+    {
+        if (!waitFor([&] { return !list->isLoading(); }))
+            return -1;
+        return rowWhere(list, [&](const ProjectOrder &o) {
+            return OrderMoneyActions::canWithdraw(o) && !o.subMchid
+                   && WalletLedger::withdrawBlock(standIn().database(), o.id).isEmpty();
+        });
+    }
     DialogHandle topHandle() const { return DialogHandle{OverlayHost::of(page), OverlayHost::of(page)->topmost()}; }
     void settle(int quietMs = 300) { settleRequests(quietMs); }
 
@@ -266,11 +280,7 @@ TEST_F(WalletFlowTest, WithdrawalPressedTwiceOrFromTwoPlacesIsSentOnce)
     ASSERT_TRUE(pane);
     WalletProjectPane *list = projectList(pane);
     list->changeStatusWithdraw(0);
-    ASSERT_TRUE(waitFor([&] { return !list->isLoading(); }));
-    const int row = rowWhere(list, [&](const ProjectOrder &o) {
-        return OrderMoneyActions::canWithdraw(o) && !o.subMchid
-               && WalletLedger::withdrawBlock(standIn().database(), o.id).isEmpty();
-    });
+    const int row = withdrawableRow(list);
     ASSERT_GE(row, 0);
     const ProjectOrder order = list->orders()[row];
 
@@ -888,25 +898,105 @@ TEST_F(WalletFlowTest, RowsKeepTheirPlaceWhileTheListReloads)
     EXPECT_EQ(tops(), before);
 }
 
-// After a money write the account is read again; when that read fails the
-// balances are not shown as if they were current: the box says the figures
-// could not be read and offers to read them again.
-TEST_F(WalletFlowTest, FiguresThatCouldNotBeReadAgainAreNotShownAsCurrent)
+// The wallet's reads that a figure or a choice is drawn from, each failing
+// as a busy backend and as an answer the client cannot read: in the
+// figures' or the way's place the failed state with its reason and
+// "重新加载", never "--" or "该提现方式当前不可用" told as a fact; nothing is
+// offered on what was not read; and "重新加载" with the fault gone shows
+// what the backend holds.
+TEST_F(WalletFlowTest, AFailedReadOfTheFiguresOrThePreCheckSaysWhyAndReadsAgain)
 {
     WalletPane *pane = openPane(mainSession());
     ASSERT_TRUE(pane);
     const auto label = [&](const char *name) { return pane->incomeBox()->findChild<QLabel *>(QString::fromUtf8(name)); };
     ASSERT_TRUE(label("walletIncome") && label("walletBalance"));
     const QString income = label("walletIncome")->text();
-    faults().add(QStringLiteral("/photog/info"), Fault::httpStatus(503), 1);
-    bus().emitEvent(Events::photogUpdated);
-    ASSERT_TRUE(waitFor([&] { return label("walletIncome") && label("walletIncome")->text() == QStringLiteral("--"); }));
-    EXPECT_EQ(label("walletBalance")->text(), QStringLiteral("￥--"));
-    auto *again = pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload"));
-    ASSERT_TRUE(again);
-    again->click();
-    ASSERT_TRUE(waitFor([&] { return label("walletIncome") && label("walletIncome")->text() == income; }));
-    EXPECT_FALSE(pane->incomeBox()->findChild<QAbstractButton *>(QStringLiteral("walletFiguresReload")));
+    WalletProjectPane *list = projectList(pane);
+    list->changeStatusWithdraw(0);
+    ASSERT_GE(withdrawableRow(list), 0);
+    // A label or a tooltip a person can see, saying something of the read.
+    const auto shows = [](QWidget *root, const QString &text) {
+        for (QWidget *widget : root->findChildren<QWidget *>()) {
+            auto *shown = qobject_cast<QLabel *>(widget);
+            if ((shown && test::seenByUser(shown) && shown->text() == text)
+                || (test::seenByUser(widget) && widget->toolTip() == text))
+                return true;
+        }
+        return false;
+    };
+    struct Case
+    {
+        const char *name;
+        QString path;
+        QByteArray malformed;
+        // Starts the read; answers the widget the read fills.
+        std::function<QWidget *()> read;
+        QStringList failedViews;
+        // What a failed read must never show as a fact.
+        QStringList notShown;
+        // Shows what the backend holds.
+        std::function<bool(QWidget *)> hasContent;
+        // Acts on what was read: disabled while it failed.
+        QString action;
+    };
+    const QList<Case> cases = {
+        {"account figures", QStringLiteral("/photog/info"), R"([])",
+         [&]() -> QWidget * {
+             bus().emitEvent(Events::photogUpdated);
+             return pane->incomeBox();
+         },
+         {QStringLiteral("walletIncomeFailed"), QStringLiteral("walletBalanceFailed")},
+         {QStringLiteral("--"), QStringLiteral("￥--")},
+         [&](QWidget *) { return label("walletIncome") && label("walletIncome")->text() == income; }, {}},
+        {"withdrawal pre-check", QStringLiteral("/project/order/withdraw/pre"), R"("x")",
+         [&]() -> QWidget * {
+             list->pressWithdraw(withdrawableRow(list));
+             QWidget *dialog = topDialog();
+             return dialog ? dialog->findChild<QWidget *>(QStringLiteral("withdrawDialog")) : nullptr;
+         },
+         {QStringLiteral("withdrawPreFailed")}, {QStringLiteral("该提现方式当前不可用")},
+         [](QWidget *dialog) {
+             auto *item = dialog->findChild<QAbstractButton *>(QStringLiteral("withdrawAlipay"));
+             return item && item->isEnabled();
+         },
+         QStringLiteral("withdrawAlipay")},
+    };
+    for (const Case &c : cases) {
+        for (const test::ReadFailure &f : test::readFailures(c.malformed)) {
+            SCOPED_TRACE(std::string(c.name) + " " + f.how);
+            settle();
+            takeInfoBars(stack.get());
+            faults().add(c.path, f.fault, 1);
+            QWidget *filled = c.read();
+            ASSERT_TRUE(filled);
+            for (const QString &name : c.failedViews) {
+                ASSERT_TRUE(waitFor([&] {
+                    auto *failed = filled->findChild<ReadFailedView *>(name);
+                    return failed && test::seenByUser(failed);
+                })) << name.toStdString();
+                auto *failed = filled->findChild<ReadFailedView *>(name);
+                EXPECT_EQ(failed->reason(), f.reason);
+                EXPECT_TRUE(test::seenByUser(failed->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))));
+            }
+            EXPECT_TRUE(test::awaitErrorBar([&] { return takeInfoBars(stack.get()); }, f.reason));
+            for (const QString &text : c.notShown)
+                EXPECT_FALSE(shows(filled, text)) << text.toStdString();
+            if (!c.action.isEmpty())
+                EXPECT_FALSE(filled->findChild<QWidget *>(c.action)->isEnabled()) << "acts on what was not read";
+            shoot(QStringLiteral("read-failed-%1-%2").arg(QString::fromUtf8(c.name).replace(' ', '-'), f.how), false);
+
+            filled->findChild<ReadFailedView *>(c.failedViews.first())
+                ->findChild<QPushButton *>(QStringLiteral("readFailedRetry"))
+                ->click();
+            ASSERT_TRUE(waitFor([&] { return c.hasContent(filled); })) << "no content after 重新加载";
+            for (const QString &name : c.failedViews) {
+                auto *failed = filled->findChild<ReadFailedView *>(name);
+                EXPECT_FALSE(failed && test::seenByUser(failed)) << name.toStdString();
+            }
+            if (OverlayHost *overlay = OverlayHost::of(page); overlay && filled != pane->incomeBox())
+                overlay->closeDialog(filled, QVariant());
+        }
+    }
 }
 
 // The merchant application, the reminders' record and the project count

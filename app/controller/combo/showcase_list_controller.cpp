@@ -526,11 +526,9 @@ void ComboController::rename(qint64 id, const QString &title, Ended done)
                           [done](const Written<Combo> &written) { _edited(written.ending, done); });
 }
 
-void ComboController::listMiniCode(int tab, std::function<void(std::optional<QString>)> done)
+void ComboController::listMiniCode(int tab, Done<std::optional<QString>> done)
 {
-    ComboService().getListMiniCode(tab, this, [done](std::optional<QString> code, const CallStatus &) {
-        done(std::move(code));
-    });
+    ComboService().getListMiniCode(tab, this, std::move(done));
 }
 
 // --- portfolios --------------------------------------------------------------
@@ -617,11 +615,9 @@ void PortfolioController::update(qint64 id, const QString &title, const QString 
                               [done](const Written<Portfolio> &written) { _edited(written.ending, done); });
 }
 
-void PortfolioController::listMiniCode(int tab, std::function<void(std::optional<QString>)> done)
+void PortfolioController::listMiniCode(int tab, Done<std::optional<QString>> done)
 {
-    PortfolioService().getListMiniCode(tab, this, [done](std::optional<QString> code, const CallStatus &) {
-        done(std::move(code));
-    });
+    PortfolioService().getListMiniCode(tab, this, std::move(done));
 }
 
 } // namespace vantrel

@@ -97,8 +97,8 @@ public:
     void remove(qint64 id, Ended done);
     bool isRemoving(qint64 id) const { return _removing.contains(id); }
     // The data address of the mini program's list page code at `tab` (0 for
-    // the pseudo-category), or none.
-    virtual void listMiniCode(int tab, std::function<void(std::optional<QString>)> done) = 0;
+    // the pseudo-category), with how its read ended.
+    virtual void listMiniCode(int tab, Done<std::optional<QString>> done) = 0;
     virtual void onItemUpdate(qint64 id) = 0;
     virtual void onItemDelete(qint64 id) = 0;
 
@@ -210,7 +210,7 @@ public:
     // is refused with the bar "请输入套系名称" and nothing is sent. The
     // package is read again after it ("comboUpdated").
     void rename(qint64 id, const QString &title, Ended done);
-    void listMiniCode(int tab, std::function<void(std::optional<QString>)> done) override;
+    void listMiniCode(int tab, Done<std::optional<QString>> done) override;
 
 protected:
     void _getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done) override;
@@ -239,7 +239,7 @@ public:
     // "请输入作品名称"; the description as typed. The portfolio is read
     // again after it ("portfolioUpdated").
     void update(qint64 id, const QString &title, const QString &desc, Ended done);
-    void listMiniCode(int tab, std::function<void(std::optional<QString>)> done) override;
+    void listMiniCode(int tab, Done<std::optional<QString>> done) override;
 
 protected:
     void _getCats(std::function<void(QList<ShowcaseCategory>, bool ok)> done) override;

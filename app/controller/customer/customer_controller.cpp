@@ -99,7 +99,7 @@ void CustomerController::_loadPage(Finished done)
         } else if (generation == _generation) {
             _lastLoadStatus = status;
             if (total)
-                _total = *total;
+                _total = total;
             const qsizetype received = page.size();
             if (firstPage) {
                 _customers = std::move(page);

@@ -51,8 +51,9 @@ public:
     // The latest page could not be read and no customers are held.
     bool hasFailed() const { return !_lastLoadStatus.ok() && _customers.isEmpty(); }
     const CallStatus &lastLoadStatus() const { return _lastLoadStatus; }
-    // The number of matches the latest search reported (search instance).
-    qint64 total() const { return _total; }
+    // The number of matches the latest answered search reported (search
+    // instance); none before a search answered.
+    std::optional<qint64> total() const { return _total; }
     const QList<Customer> &customers() const { return _customers; }
 
     // One page at searchDTO.offset: the search when isSearch, else the list.
@@ -101,7 +102,7 @@ private:
     bool _hasMore = true;
     bool _isLoading = false;
     CallStatus _lastLoadStatus = CallStatus::done();
-    qint64 _total = 0;
+    std::optional<qint64> _total;
     QList<Customer> _customers;
     quint64 _generation = 0;
 };
@@ -144,6 +145,8 @@ public:
     // The summary could not be read and none was read before: its cards
     // show the failed state. (A failed reload keeps the figures shown.)
     bool summaryFailed() const { return !_summaryStatus.ok() && !_summaryRead; }
+    // The figures have been read at least once.
+    bool summaryRead() const { return _summaryRead; }
     const CallStatus &summaryStatus() const { return _summaryStatus; }
     // The lists are shared: the dictionary screens edit them in place.
     DataDicMap &customerDataDicMapType() { return _dataDics; }

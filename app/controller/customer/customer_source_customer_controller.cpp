@@ -34,9 +34,12 @@ void CustomerSourceCustomerController::loadSourceCustomerList(Finished done)
             if (generation == _generation && !status.ok()) {
                 // The visitors shown stay; the bar tells.
                 ReadFailedView::showErrorBar(status);
+                _lastLoadStatus = status;
                 _isLoading = false;
                 emit changed();
             } else if (generation == _generation) {
+                _lastLoadStatus = status;
+                _read = true;
                 if (offset == 0)
                     _sourceCustomers = page;
                 else

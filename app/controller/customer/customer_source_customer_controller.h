@@ -33,6 +33,11 @@ public:
     const QList<SourceCustomer> &sourceCustomers() const { return _sourceCustomers; }
     bool hasMore() const { return _hasMore; }
     bool isLoading() const { return _isLoading; }
+    // A page of visitors has answered since the dialog opened.
+    bool hasRead() const { return _read; }
+    // The latest page could not be read and no visitors are held.
+    bool hasFailed() const { return !_lastLoadStatus.ok() && _sourceCustomers.isEmpty(); }
+    const CallStatus &lastLoadStatus() const { return _lastLoadStatus; }
     const QSet<qint64> &selectedIds() const { return _selectedIds; }
 
     void loadSourceCustomerList(Finished done = {});
@@ -68,6 +73,8 @@ private:
     QList<SourceCustomer> _sourceCustomers;
     bool _hasMore = false;
     bool _isLoading = false;
+    bool _read = false;
+    CallStatus _lastLoadStatus = CallStatus::done();
     QSet<qint64> _selectedIds;
     quint64 _generation = 0;
 };

@@ -19,6 +19,7 @@
 #include "service/project_service.h"
 #include "service/version_service.h"
 #include "widget/done_bar.h"
+#include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 
 #include <QDebug>
@@ -113,11 +114,13 @@ void HomeController::onInit()
 
     EventBus &events = bus();
     const auto readAccount = [this](const QVariant &) {
-        _readAccount([this](std::optional<Photog> account, const CallStatus &) {
+        _readAccount([this](std::optional<Photog> account, const CallStatus &status) {
             // A failed read keeps the account shown so far, marked as
             // possibly stale.
             _accountReadFailed = !account;
+            _accountReadStatus = account ? CallStatus::done() : status.ok() ? CallStatus::malformedRead() : status;
             if (!account) {
+                ReadFailedView::showErrorBar(_accountReadStatus);
                 emit changed();
                 return;
             }
@@ -240,12 +243,15 @@ void HomeController::loadPhotog(std::function<void(bool ok)> done)
 {
     _readAccount([this, done = std::move(done)](std::optional<Photog> account, const CallStatus &status) {
         _accountReadFailed = !account && _photog;
+        _accountReadStatus = account ? CallStatus::done() : status.ok() ? CallStatus::malformedRead() : status;
         if (!account) {
             // The first read failed: the stored sign-in is no longer good.
-            if (!_photog)
+            if (!_photog) {
                 logout(signOutReason(status));
-            else
+            } else {
+                ReadFailedView::showErrorBar(_accountReadStatus);
                 emit changed();
+            }
             if (done)
                 done(false);
             return;

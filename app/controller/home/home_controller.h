@@ -62,6 +62,8 @@ public:
     // The last read of the account failed: the record held is the one read
     // before, and its figures (balances) may be stale.
     bool accountReadFailed() const { return _accountReadFailed; }
+    // How the last read of the account failed (its reason for the screen).
+    const CallStatus &accountReadStatus() const { return _accountReadStatus; }
     qint64 storage() const { return _storage; }
     qint64 storageUsed() const { return _storageUsed; }
     const std::optional<PhotogMp> &photogMp() const { return _photogMp; }
@@ -145,6 +147,7 @@ private:
     Timing _timing;
     std::shared_ptr<Photog> _photog;
     bool _accountReadFailed = false;
+    CallStatus _accountReadStatus = CallStatus::done();
     qint64 _storage = 0;
     qint64 _storageUsed = 0;
     std::optional<PhotogMp> _photogMp;

@@ -292,6 +292,13 @@ bool ScheduleController::isOpen(const DateModel &day) const
     return ScheduleRules::isOpen(day, _globalSetting, _daySettings);
 }
 
+std::optional<bool> ScheduleController::openAsRead(const DateModel &day) const
+{
+    if (!_globalSetting || !_daySettingsRead || _daySettingsMonth != _monthKey() || !isShownMonth(day))
+        return std::nullopt;
+    return isOpen(day);
+}
+
 bool ScheduleController::isAble(const DateModel &day) const
 {
     return ScheduleRules::isAble(day, _globalSetting, _daySettings, _plansByDay.value(day.day).size());

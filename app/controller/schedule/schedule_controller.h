@@ -77,6 +77,10 @@ public:
     void takePlans(QList<Plan> plans);
 
     bool isOpen(const DateModel &day) const;
+    // Whether a day of the shown month is open as the settings read for it
+    // say: nothing while the studio's or the month's settings have not been
+    // read (the grid then draws the day neither open nor closed).
+    std::optional<bool> openAsRead(const DateModel &day) const;
     bool isAble(const DateModel &day) const;
     bool hasDaySetting(const DateModel &day) const;
     qint64 getCurrentPlanLimit() const;

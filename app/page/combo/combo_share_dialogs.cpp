@@ -1,5 +1,7 @@
 #include "page/combo/combo_share_dialogs.h"
 
+#include "page/combo/mini_code_read.h"
+
 #include "controller/combo/showcase_list_controller.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
@@ -88,48 +90,29 @@ DialogHandle ComboShareDialogs::openShare(QWidget *context, int tab, Kind kind)
     circle->setObjectName(QStringLiteral("comboShareCircle"));
     circle->setFixedSize(140, 140);
     circle->setStyleSheet(QStringLiteral("#comboShareCircle { %1 }").arg(Theme::fillStyle(Qt::white, 70)));
-    auto *circleLayout = new QVBoxLayout(circle);
-    auto *stack = new QStackedWidget;
-    stack->setFixedSize(120, 120);
-    auto *ringBox = new QWidget;
-    (new QVBoxLayout(ringBox))->addWidget(new ProgressRing(30), 0, Qt::AlignCenter);
-    stack->addWidget(ringBox);
-    auto *code = new QLabel;
-    code->setObjectName(QStringLiteral("comboShareCode"));
-    code->setScaledContents(true);
-    stack->addWidget(code);
-    circleLayout->addWidget(stack, 0, Qt::AlignCenter);
     cardColumn->addWidget(circle, 0, Qt::AlignCenter);
     column->addWidget(card, 0, Qt::AlignCenter);
+    const MiniCodeRead::Reader reader = [kind, tab](QObject *, Done<std::optional<QString>> done) {
+        if (ShowcaseListController *controller = ShowcaseListController::registered(kind))
+            controller->listMiniCode(tab, std::move(done));
+    };
+    auto *code = new MiniCodeRead(
+        circle, 120, 30, reader,
+        [](const QImage &picture) { return QPixmap::fromImage(codeInCircle(picture, 120, 140)); }, false, body);
+    column->addWidget(code->failedView());
     auto *buttons = new QHBoxLayout;
     QPushButton *copy = TextEntryPanel::actionButton(QStringLiteral("复制"), false);
     copy->setObjectName(QStringLiteral("comboShareCopy"));
     QPushButton *save = TextEntryPanel::actionButton(QStringLiteral("保存到本地"), true);
     save->setObjectName(QStringLiteral("comboShareSave"));
-    // The buttons wait for a code: no card with a ring is handed out.
-    copy->setEnabled(false);
-    save->setEnabled(false);
+    // The buttons wait for a code: no card without it is handed out.
+    code->holdUntilRead(copy);
+    code->holdUntilRead(save);
     buttons->addWidget(copy);
     buttons->addWidget(save);
     column->addLayout(buttons);
+    code->read();
 
-    QPointer<QWidget> guard = body;
-    if (ShowcaseListController *controller = ShowcaseListController::registered(kind)) {
-        controller->listMiniCode(tab, [guard, stack, code, copy, save](std::optional<QString> address) {
-            if (!guard)
-                return;
-            const std::optional<QByteArray> png = address ? decodeCode(*address) : std::nullopt;
-            QPixmap picture;
-            if (!png || !picture.loadFromData(*png, "PNG")) {
-                ViewUtil::showInfoBar(guard, QStringLiteral("小程序码加载失败"));
-                return;
-            }
-            code->setPixmap(QPixmap::fromImage(codeInCircle(picture.toImage(), 120, 140)));
-            stack->setCurrentIndex(1);
-            copy->setEnabled(true);
-            save->setEnabled(true);
-        });
-    }
     QObject::connect(copy, &QPushButton::clicked, body, [body, card] {
         CodeCardExport::copy(body, capture(card, body->devicePixelRatioF()));
     });

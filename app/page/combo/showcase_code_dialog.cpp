@@ -7,6 +7,7 @@
 #include "model/portfolio.h"
 #include "page/combo/combo_dialogs.h"
 #include "page/combo/combo_share_dialogs.h"
+#include "page/combo/mini_code_read.h"
 #include "page/combo/showcase_gallery_page.h"
 #include "page/project/project_cover_cache.h"
 #include "platform/clipboard.h"
@@ -102,22 +103,16 @@ ShowcaseCodeDialog::ShowcaseCodeDialog(Record record, QWidget *parent) : QWidget
 
     _addPosterFoot(card);
     column->addWidget(_poster);
+    // The code's failed state sits under the poster, never on it: a capture
+    // holds the poster alone.
+    column->addWidget(_codeRead->failedView());
 
     _addButtons(column);
     // The whole dialog drags the window.
     auto *drag = new MyMoveWindow(this);
     drag->lower();
     drag->setGeometry(rect());
-
-    QPointer<ShowcaseCodeDialog> self = this;
-    const auto answered = [self](std::optional<QString> code, const CallStatus &) {
-        if (self)
-            self->setCode(code);
-    };
-    if (_record.portfolio)
-        PortfolioService().getMiniCode(_record.id, this, answered);
-    else
-        ComboService().getMiniCode(_record.id, this, answered);
+    _codeRead->read();
 }
 
 void ShowcaseCodeDialog::_addPosterCover(QVBoxLayout *card)
@@ -182,12 +177,19 @@ void ShowcaseCodeDialog::_addPosterFoot(QVBoxLayout *card)
     texts->addLayout(studio);
     row->addLayout(texts, 1);
     auto *codeBox = new QWidget;
+    codeBox->setObjectName(QStringLiteral("showcasePosterCode"));
     codeBox->setFixedSize(100, 100);
-    _codeLabel = new QLabel(codeBox);
-    _codeLabel->setObjectName(QStringLiteral("showcasePosterCode"));
-    _codeLabel->setGeometry(0, 0, 100, 100);
-    _ring = new ProgressRing(20, codeBox);
-    _ring->move(40, 40);
+    const bool portfolio = _record.portfolio;
+    const qint64 id = _record.id;
+    _codeRead = new MiniCodeRead(
+        codeBox, 100, 20,
+        [portfolio, id](QObject *context, Done<std::optional<QString>> done) {
+            if (portfolio)
+                PortfolioService().getMiniCode(id, context, std::move(done));
+            else
+                ComboService().getMiniCode(id, context, std::move(done));
+        },
+        [](const QImage &code) { return codeCircle(QPixmap::fromImage(code).scaled(100, 100), 100); }, true, this);
     row->addWidget(codeBox, 0, Qt::AlignTop);
     card->addLayout(row);
 }
@@ -203,23 +205,23 @@ void ShowcaseCodeDialog::_addButtons(QVBoxLayout *column)
     buttons->addWidget(copyButton, 1);
     buttons->addWidget(saveButton, 1);
     column->addLayout(buttons);
+    // No poster goes out without its code.
+    _codeRead->holdUntilRead(copyButton);
+    _codeRead->holdUntilRead(saveButton);
     connect(copyButton, &QPushButton::clicked, this, &ShowcaseCodeDialog::copy);
     connect(saveButton, &QPushButton::clicked, this, &ShowcaseCodeDialog::save);
 }
 
 ShowcaseCodeDialog::~ShowcaseCodeDialog() = default;
 
+bool ShowcaseCodeDialog::hasCode() const
+{
+    return _codeRead->png().has_value();
+}
+
 void ShowcaseCodeDialog::setCode(const std::optional<QString> &dataUrl)
 {
-    const std::optional<QByteArray> png = dataUrl ? ComboShareDialogs::decodeCode(*dataUrl) : std::nullopt;
-    QPixmap picture;
-    if (!png || !picture.loadFromData(*png, "PNG")) {
-        _code.reset();
-        return;
-    }
-    _code = png;
-    _ring->hide();
-    _codeLabel->setPixmap(codeCircle(picture.scaled(100, 100), 100));
+    _codeRead->take(dataUrl, CallStatus::done());
 }
 
 void ShowcaseCodeDialog::_report(const QString &text, bool good)
@@ -234,7 +236,7 @@ void ShowcaseCodeDialog::_report(const QString &text, bool good)
 void ShowcaseCodeDialog::copy()
 {
     // No poster with a ring is handed out.
-    if (!_code) {
+    if (!hasCode()) {
         _report(QStringLiteral("小程序码加载失败"), false);
         return;
     }
@@ -259,7 +261,7 @@ void ShowcaseCodeDialog::saveTo(const QString &path)
 
 void ShowcaseCodeDialog::save()
 {
-    if (!_code) {
+    if (!hasCode()) {
         _report(QStringLiteral("小程序码加载失败"), false);
         return;
     }

@@ -16,13 +16,14 @@ namespace vantrel {
 
 class Combo;
 class Portfolio;
-class ProgressRing;
+class MiniCodeRead;
 
 // The poster of one package or portfolio with its mini-program code:
 // the cover (320 wide; 425 high when portrait, else 240), title, description,
 // the studio's avatar and name, and the code in a circle. "复制" and
 // "保存到本地" wait for a decoded code ("小程序码加载失败" otherwise) and
-// capture the poster alone at max(screen ratio, 3). Bars are global for
+// capture the poster alone at max(screen ratio, 3); a failed code read
+// shows its failed state under the poster. Bars are global for
 // packages and on the dialog for portfolios.
 class ShowcaseCodeDialog : public QWidget
 {
@@ -49,7 +50,8 @@ public:
     static int coverHeight(const QString &cover);
 
     QWidget *poster() const { return _poster; }
-    bool hasCode() const { return _code.has_value(); }
+    bool hasCode() const;
+    MiniCodeRead *codeRead() const { return _codeRead; }
     // Takes the backend's answer: decoded when it is a PNG data address.
     void setCode(const std::optional<QString> &dataUrl);
     void copy();
@@ -65,10 +67,8 @@ private:
     void _report(const QString &text, bool good);
 
     Record _record;
-    std::optional<QByteArray> _code;
     QWidget *_poster = nullptr;
-    QLabel *_codeLabel = nullptr;
-    ProgressRing *_ring = nullptr;
+    MiniCodeRead *_codeRead = nullptr;
 };
 
 } // namespace vantrel

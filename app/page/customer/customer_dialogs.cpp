@@ -411,6 +411,15 @@ CustomerSourceCustomerDialog::CustomerSourceCustomerDialog(QWidget *parent) : QW
     _emptyText = Theme::label(QStringLiteral("暂无未登记客户"), 14, Theme::secondaryText(), false, this);
     _emptyText->setAlignment(Qt::AlignCenter);
     layout->addWidget(_emptyText, 1);
+    _failed = new ReadFailedView(
+        [this] {
+            if (_controller)
+                _controller->loadSourceCustomerList();
+        },
+        this);
+    _failed->setText(QStringLiteral("未登记客户加载失败"));
+    _failed->hide();
+    layout->addWidget(_failed, 1);
     _more = new QPushButton(QStringLiteral("\u2304"), this);
     _more->setToolTip(QStringLiteral("加载更多"));
     _more->setFixedSize(48, 30);
@@ -474,7 +483,10 @@ QString CustomerSourceCustomerDialog::headingText() const
 void CustomerSourceCustomerDialog::_sync()
 {
     const CustomerSummaryController *summary = CustomerSummaryController::to();
-    _heading->setText(QStringLiteral("未登记客户（%1）").arg(summary ? summary->summary().unenterCount : 0));
+    // The count only once the figures were read: a failed read says none.
+    _heading->setText(summary && summary->summaryRead()
+                          ? QStringLiteral("未登记客户（%1）").arg(summary->summary().unenterCount)
+                          : QStringLiteral("未登记客户"));
     if (!_controller)
         return;
     const QList<SourceCustomer> &visitors = _controller->sourceCustomers();
@@ -491,7 +503,13 @@ void CustomerSourceCustomerDialog::_sync()
         _rowsShown = shown;
         _rebuildVisitorRows(visitors);
     }
-    _emptyText->setVisible(visitors.isEmpty());
+    // "暂无" only from an answer; a failed read with nothing held shows
+    // its failure in the rows' place.
+    const bool failed = _controller->hasFailed();
+    if (failed)
+        _failed->setStatus(_controller->lastLoadStatus());
+    _failed->setVisible(failed && !_controller->isLoading());
+    _emptyText->setVisible(visitors.isEmpty() && !failed && _controller->hasRead());
     _rowsHost->parentWidget()->parentWidget()->setVisible(!visitors.isEmpty());
     _more->setVisible(_controller->hasMore());
     _more->setEnabled(!_controller->isLoading());

@@ -94,6 +94,8 @@ public:
     QPushButton *batchDeleteButton() const { return _batchDelete; }
     QPushButton *loadMoreButton() const { return _more; }
     QCheckBox *allBox() const { return _all; }
+    ReadFailedView *failedView() const { return _failed; }
+    QLabel *emptyText() const { return _emptyText; }
 
     // The row actions with their confirmations.
     void confirmEnter(const SourceCustomer &visitor);
@@ -110,6 +112,7 @@ private:
     QVBoxLayout *_rows = nullptr;
     QWidget *_rowsHost = nullptr;
     QLabel *_emptyText = nullptr;
+    ReadFailedView *_failed = nullptr;
     QLabel *_endNote = nullptr;
     QPushButton *_more = nullptr;
     QWidget *_bottom = nullptr;

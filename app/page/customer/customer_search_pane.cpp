@@ -380,15 +380,28 @@ QHBoxLayout *CustomerSearchPane::_buildButtons()
     return buttons;
 }
 
+std::optional<qint64> CustomerSearchPane::_shownTotal() const
+{
+    // A count only of a search that answered: before the first, or with
+    // the latest failed and nothing shown, the line says nothing.
+    if (!_controller || _controller->hasFailed())
+        return std::nullopt;
+    return _controller->total();
+}
+
 QString CustomerSearchPane::totalText() const
 {
-    return QStringLiteral("搜索到 %1 个符合条件的客户").arg(_controller ? _controller->total() : 0);
+    const std::optional<qint64> total = _shownTotal();
+    return total ? QStringLiteral("搜索到 %1 个符合条件的客户").arg(*total) : QString();
 }
 
 void CustomerSearchPane::_sync()
 {
-    _total->setText(QStringLiteral("搜索到 %1 个符合条件的客户")
-                        .arg(Theme::span(QString::number(_controller ? _controller->total() : 0), Theme::accent())));
+    // Empty rather than hidden: the table below keeps its place.
+    const std::optional<qint64> total = _shownTotal();
+    _total->setText(total ? QStringLiteral("搜索到 %1 个符合条件的客户")
+                                .arg(Theme::span(QString::number(*total), Theme::accent()))
+                          : QString());
     if (!_controller)
         return;
     const CustomerSearchDTO &dto = _controller->searchDTO();

@@ -34,6 +34,7 @@ public:
     CustomerTableWidget *table() const { return _table; }
     QLineEdit *nameBox() const { return _name; }
     QLineEdit *phoneBox() const { return _phone; }
+    // The count line as shown; empty while it is not shown.
     QString totalText() const;
 
     void search();
@@ -56,6 +57,8 @@ signals:
 
 private:
     void _sync();
+    // The count the line shows, if any.
+    std::optional<qint64> _shownTotal() const;
     // The parts the constructor puts together: the criteria, a criterion's
     // choice box and the menu it opens, and "重置"/"筛选".
     QGridLayout *_buildCriteria();

@@ -222,7 +222,9 @@ void ScheduleDayDelegate::paintDay(QPainter &painter, const QRect &cell, const D
     if (!shown)
         return;
     const bool open = c.isOpen(day);
-    if (!open) {
+    // Hatched only as closed by the settings read for this month: a failed
+    // read closes no day on the grid.
+    if (c.openAsRead(day) == false) {
         painter.save();
         painter.setClipRect(inner);
         painter.translate(inner.topLeft());
@@ -570,12 +572,14 @@ void CurrentDayPanel::rebuild()
     const std::optional<CallStatus> &settingFailure = _controller->settingFailure();
     const std::optional<CallStatus> &plansFailure = _controller->plansFailure();
     // Updated only when what it lists changed (repaints come often).
-    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+    const std::optional<bool> openRead = _controller->openAsRead(day);
+    const QString key = QStringLiteral("%1%6|%2|%3|%4|%5")
                             .arg(open)
                             .arg(limit ? QString::number(*limit) : QStringLiteral("-"))
                             .arg(plans.size())
                             .arg(settingFailure ? settingFailure->code + settingFailure->message : QString())
-                            .arg(plansFailure ? plansFailure->code + plansFailure->message : QString());
+                            .arg(plansFailure ? plansFailure->code + plansFailure->message : QString())
+                            .arg(openRead ? QString::number(*openRead) : QStringLiteral("?"));
     if (_built && day == _shownDay && plans.size() == _shownPlans.size() && property("shownKey").toString() == key) {
         // Everything a card shows: a price edited or a project created
         // from the plan redraws its card.
@@ -597,7 +601,7 @@ void CurrentDayPanel::rebuild()
     _shownPlans = plans;
     setProperty("shownKey", key);
 
-    _closed->setVisible(!open);
+    _closed->setVisible(openRead == false);
     // A failed read of the plans with none held for the day is no day
     // without plans.
     if (plans.isEmpty())

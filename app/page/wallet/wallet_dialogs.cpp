@@ -16,6 +16,7 @@
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -362,15 +363,36 @@ DialogHandle OrderInfoDialog::open(QWidget *context, const ProjectOrder &order, 
 
 // ---- withdrawal ------------------------------------------------------------
 
-bool WithdrawDialog::isAble(const std::optional<Json> &preview)
+namespace {
+
+// The pre-check's "ali" object, or nullptr when the answer has none.
+const Json *withdrawAli(const std::optional<Json> &preview)
 {
     if (!preview || !preview->is_object())
-        return false;
+        return nullptr;
     const auto ali = preview->find("ali");
-    if (ali == preview->end() || !ali->is_object())
+    return ali != preview->end() && ali->is_object() ? &*ali : nullptr;
+}
+
+} // namespace
+
+bool WithdrawDialog::isAble(const std::optional<Json> &preview)
+{
+    const Json *ali = withdrawAli(preview);
+    if (!ali)
         return false;
     const auto able = ali->find("able");
     return able != ali->end() && able->is_boolean() && able->get<bool>();
+}
+
+bool WithdrawDialog::isReadable(const std::optional<Json> &preview)
+{
+    const Json *ali = withdrawAli(preview);
+    if (!ali)
+        return false;
+    const auto able = ali->find("able");
+    const auto msg = ali->find("msg");
+    return able != ali->end() && able->is_boolean() && (msg == ali->end() || msg->is_string() || msg->is_null());
 }
 
 QString WithdrawDialog::unavailableTip(const std::optional<Json> &preview)
@@ -517,9 +539,17 @@ DialogHandle WithdrawDialog::open(QWidget *context, const ProjectOrder &order, s
     column->addWidget(official);
     column->addSpacing(8);
     auto *item = new WalletPayWayItem;
+    // Disabled until the pre-check answers; the tooltip tells only what an
+    // answer said.
     item->setEnabled(false);
-    item->setToolTip(unavailableTip(std::nullopt));
     column->addWidget(item);
+    // A pre-check that failed or could not be read is no "not possible":
+    // its failure, the reason and "重新加载" under the way.
+    auto check = std::make_shared<std::function<void()>>();
+    auto *failed = new ReadFailedView([check] { (*check)(); }, body);
+    failed->setObjectName(QStringLiteral("withdrawPreFailed"));
+    failed->hide();
+    column->addWidget(failed);
     if (HomeController *home = HomeController::find())
         QObject::connect(home, &HomeController::changed, item, [item] { item->refreshChip(); });
     QObject::connect(item, &QPushButton::clicked, body, [body, handle] {
@@ -529,10 +559,25 @@ DialogHandle WithdrawDialog::open(QWidget *context, const ProjectOrder &order, s
         }
         openWithdrawConfirm(body, [handle] { handle->close(2); });
     });
-    ProjectOrderService().preWithdraw(order.id, item, [item](std::optional<Json> preview, const CallStatus &) {
-        item->setEnabled(isAble(preview));
-        item->setToolTip(unavailableTip(preview));
-    });
+    const QString orderId = order.id;
+    *check = [item, failed, orderId] {
+        item->setEnabled(false);
+        item->setToolTip({});
+        failed->hide();
+        ProjectOrderService().preWithdraw(orderId, item, [item, failed](std::optional<Json> preview, const CallStatus &status) {
+            const CallStatus failure = !status.ok() ? status : isReadable(preview) ? CallStatus::done()
+                                                                                    : CallStatus::malformedRead();
+            if (!failure.ok()) {
+                ReadFailedView::showErrorBar(failure);
+                failed->setStatus(failure);
+                failed->show();
+                return;
+            }
+            item->setEnabled(isAble(preview));
+            item->setToolTip(unavailableTip(preview));
+        });
+    };
+    (*check)();
 
     CommonDialogOptions frame;
     frame.maxWidth = 300;

@@ -60,6 +60,9 @@ public:
     // The pay-way item's tooltip for a pre-check answer ("" when able).
     static QString unavailableTip(const std::optional<Json> &preview);
     static bool isAble(const std::optional<Json> &preview);
+    // The answer reads as a pre-check: "ali" an object with a boolean
+    // "able" (and a text "msg", if any); anything else fails the read.
+    static bool isReadable(const std::optional<Json> &preview);
 };
 
 class RefundProjectDialog

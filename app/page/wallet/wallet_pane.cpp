@@ -138,6 +138,12 @@ bool walletAccountFailed()
     return home && home->accountReadFailed();
 }
 
+QString walletAccountFailure()
+{
+    const HomeController *home = HomeController::find();
+    return home && home->accountReadFailed() ? home->accountReadStatus().message : QString();
+}
+
 const AuthApplyment *walletApplication()
 {
     const HomeController *home = HomeController::find();
@@ -283,7 +289,8 @@ QString WalletPane::_incomeShape() const
     const Wallet &wallet = account->wallet;
     const AuthApplyment *application = walletApplication();
     const int group = merchantGroup(application ? application->status : 0, application != nullptr);
-    QStringList key{QString::number(walletAccountFailed()), QString::number(!_controller || _controller->todayFailed()),
+    QStringList key{QString::number(walletAccountFailed()), walletAccountFailure(),
+                    QString::number(!_controller || _controller->todayFailed()),
                     QString::number(group), QString::number(wallet.hasWxAccount()),
                     QString::number(wallet.hasAliAccount()), wallet.subMchid.value_or(QString())};
     if (const std::optional<CallStatus> failure = walletApplicationFailure())
@@ -303,11 +310,15 @@ void WalletPane::_setIncomeFigures()
         if (auto *label = _incomeBox->findChild<QLabel *>(QString::fromLatin1(name)))
             label->setText(text);
     };
-    set("walletIncome", accountFailed ? QStringLiteral("--") : WalletController::yuanText(wallet.income));
+    // (A failed account read shows its failed state: another shape.)
+    if (!accountFailed)
+        set("walletIncome", WalletController::yuanText(wallet.income));
     if (_controller && !_controller->todayFailed())
         set("walletToday", QStringLiteral("今日收益  + ") + WalletController::yuanText(_controller->todayIncome()));
-    set("walletBalance", accountFailed ? QStringLiteral("￥--") : QStringLiteral("￥") + WalletController::yuanText(wallet.balance));
-    set("walletRate", WalletController::feeText(wallet.rate.value_or(0)));
+    if (!accountFailed) {
+        set("walletBalance", QStringLiteral("￥") + WalletController::yuanText(wallet.balance));
+        set("walletRate", WalletController::feeText(wallet.rate.value_or(0)));
+    }
     for (QWidget *chip : _incomeBox->findChildren<QWidget *>(QStringLiteral("walletChip")))
         if (auto *name = chip->findChild<QLabel *>(QStringLiteral("walletChipName")))
             name->setText(WalletController::maskedName(chip->property("accountKind").toInt() == 1
@@ -355,12 +366,16 @@ QWidget *WalletPane::_incomeCard()
     column->addLayout(walletHead(QStringLiteral("累计收益（元）"), QStringLiteral("历史总收益，包含已提现和待提现的金额")));
     column->addStretch(1);
     // After a money write the figures are read again; a read that failed
-    // leaves figures that may be stale, and the box says so.
+    // leaves figures that may be stale: in their place the failure, its
+    // reason and "重新加载".
     const bool accountFailed = walletAccountFailed();
-    QLabel *income = Theme::label(accountFailed ? QStringLiteral("--") : WalletController::yuanText(wallet.income), 34,
-                                  Theme::text(), true);
-    income->setObjectName(QStringLiteral("walletIncome"));
-    column->addWidget(income);
+    if (accountFailed) {
+        column->addWidget(_figuresFailed(QStringLiteral("walletIncomeFailed")));
+    } else {
+        QLabel *income = Theme::label(WalletController::yuanText(wallet.income), 34, Theme::text(), true);
+        income->setObjectName(QStringLiteral("walletIncome"));
+        column->addWidget(income);
+    }
     column->addStretch(1);
     const bool todayFailed = !_controller || _controller->todayFailed();
     auto *todayRow = new QHBoxLayout;
@@ -369,7 +384,7 @@ QWidget *WalletPane::_incomeCard()
                                  13, todayFailed ? Theme::secondaryText() : Theme::accent());
     today->setObjectName(QStringLiteral("walletToday"));
     todayRow->addWidget(today);
-    if (todayFailed || accountFailed) {
+    if (todayFailed && !accountFailed) {
         QPushButton *again = walletLink(QStringLiteral("重新加载"), Theme::accent());
         again->setObjectName(QStringLiteral("walletFiguresReload"));
         connect(again, &QPushButton::clicked, this, [this, again] {
@@ -382,6 +397,17 @@ QWidget *WalletPane::_incomeCard()
     todayRow->addStretch(1);
     column->addLayout(todayRow);
     return box;
+}
+
+ReadFailedView *WalletPane::_figuresFailed(const QString &name)
+{
+    auto *failed = new ReadFailedView([this] { refresh(); }, nullptr, true);
+    failed->setObjectName(name);
+    CallStatus status;
+    if (const HomeController *home = HomeController::find())
+        status = home->accountReadStatus();
+    failed->setStatus(status);
+    return failed;
 }
 
 QWidget *WalletPane::_temporaryCard()
@@ -433,12 +459,17 @@ QWidget *WalletPane::_temporaryCard()
         part->addWidget(number);
         figures->addLayout(part, 1);
     };
-    figure(QStringLiteral("待提现"), QStringLiteral("尚未提现的金额（包含手续费）"),
-           walletAccountFailed() ? QStringLiteral("￥--") : QStringLiteral("￥") + WalletController::yuanText(wallet.balance),
-           QStringLiteral("walletBalance"));
-    figure(QStringLiteral("手续费"), QStringLiteral("提现时需要扣除的手续费比例（不包含微信/支付宝官方收取0.6%）"),
-           WalletController::feeText(wallet.rate.value_or(0)), QStringLiteral("walletRate"));
-    column->addLayout(figures);
+    if (walletAccountFailed()) {
+        // The balance and the rate come with the account: neither is shown
+        // from a read that failed.
+        column->addWidget(_figuresFailed(QStringLiteral("walletBalanceFailed")));
+    } else {
+        figure(QStringLiteral("待提现"), QStringLiteral("尚未提现的金额（包含手续费）"),
+               QStringLiteral("￥") + WalletController::yuanText(wallet.balance), QStringLiteral("walletBalance"));
+        figure(QStringLiteral("手续费"), QStringLiteral("提现时需要扣除的手续费比例（不包含微信/支付宝官方收取0.6%）"),
+               WalletController::feeText(wallet.rate.value_or(0)), QStringLiteral("walletRate"));
+        column->addLayout(figures);
+    }
     column->addStretch(1);
 
     auto *accounts = new QHBoxLayout;

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace vantrel {
 
+class ReadFailedView;
 class WalletController;
 
 // The navigation pane "我的收入": total and today's income, the temporary
@@ -47,6 +48,8 @@ private:
     void _openAuthPage();
     QWidget *_incomeCard();
     QWidget *_temporaryCard();
+    // The failed state of the account's figures, its retry reading again.
+    ReadFailedView *_figuresFailed(const QString &name);
     QWidget *_independentCard();
     QWidget *_accountButton(int kind);
 
