@@ -11,11 +11,13 @@
 #include "page/project_group/project_group_item.h"
 #include "page/role/edit_role_dialog.h"
 #include "page/role/role_pane.h"
+#include "page/role/staff_dialogs.h"
 #include "page/schedule/schedule_setting_dialogs.h"
 #include "platform/registry.h"
 #include "service/write_runner.h"
 #include "support/shown_bars.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -133,6 +135,22 @@ TEST_F(OneOutcomeTest, AWriteWhoseAnswerIsLostIsToldOnceAndNeverBesideASuccess)
              editor->nameBox()->setText(QStringLiteral("修图助理"));
              editor->tree()->topLevelItem(0)->setCheckState(0, Qt::Checked);
              editor->save();
+         }},
+        {"team member create", QStringLiteral("/staff/create"),
+         [this] {
+             StaffEditDialog::openCreate(page, QStringLiteral("13955557777"));
+             auto *form = shownBody<StaffEditDialog>();
+             ASSERT_NE(form, nullptr);
+             QCheckBox *role = nullptr;
+             ASSERT_TRUE(waitFor([&] {
+                 for (QCheckBox *box : form->findChildren<QCheckBox *>())
+                     if (box->isVisible())
+                         role = box;
+                 return role != nullptr;
+             }));
+             role->setChecked(true);
+             form->nameBox()->setText(QStringLiteral("周一鸣"));
+             form->submit();
          }},
         {"group member create", QStringLiteral("/project/create"),
          [this] { openGroup()->createProject(QStringLiteral("新同学"), {}); }},
