@@ -1,6 +1,7 @@
 #include "main/store_notices.h"
 
 #include "platform/key_value_store.h"
+#include "platform/router.h"
 #include "utils/file/file_failure.h"
 #include "widget/view_util.h"
 
@@ -86,6 +87,11 @@ void watch(KeyValueStore *store, bool loaded, QObject *context)
     QObject::connect(store, &KeyValueStore::saveRecovered, context, [told] { told->clear(); });
     QObject::connect(store, &KeyValueStore::saveFailed, context, [watched, context, told](int systemError) {
         if (!watched)
+            return;
+        // The sign-in page tells why no sign-in can be kept, in one bar of
+        // its own: a second bar saying the change holds until exit would
+        // contradict it.
+        if (const Router *router = Router::shared(); router && router->currentName() == QStringLiteral("login"))
             return;
         const QString folder = storeFolder(*watched);
         const QString title = saveFailedTitle(systemError, folder);

@@ -256,9 +256,26 @@ const QStringList kProjectCreateIdentity{QStringLiteral("title"), QStringLiteral
 const Write &kProjectCreate = declareWrite(Write::post(QStringLiteral("/project/create"), {projectCreatedTouch()})
                                                .creates(kProjectCreateIdentity, projectFindCreated)
                                                .jsonBody());
+// A project made for a plan is that plan's: two plans of one customer name
+// make two projects, so the plan is part of what tells one create from
+// another (a second press for the same plan joins the first, a create for
+// another plan never does), and a lost answer is settled by the plan's own
+// bound project, not by any new project of that title.
+void projectFindForPlan(const Json &sent, QObject *context, std::function<void(Write::Looked)> answer)
+{
+    const qint64 planId = projectSentId(sent, "planId");
+    if (planId <= 0)
+        return projectFindCreated(sent, context, std::move(answer));
+    const QString title = projectSentText(sent, "title").trimmed();
+    PlanService().getInfo(planId, context,
+                          [title, answer](std::optional<Plan> plan, const CallStatus &status) {
+                              const bool bound = plan && plan->project && plan->project->title.trimmed() == title;
+                              answer({status.ok(), status.ok() && bound});
+                          });
+}
 const Write &kProjectCreateForPlan =
     declareWrite(Write::post(QStringLiteral("/project/create"), {projectCreatedTouch(), Events::planUpdated})
-                     .creates(kProjectCreateIdentity, projectFindCreated)
+                     .creates(kProjectCreateIdentity + QStringList{QStringLiteral("planId")}, projectFindForPlan)
                      .jsonBody());
 const Write &kProjectCopy = declareWrite(
     Write::post(QStringLiteral("/project/copy"), {Events::storageUpdated, Events::projectCreated})
@@ -525,8 +542,11 @@ void ProjectService::create(const QString &title, qint64 settingId, const Creati
         write<Project>(declared, body.take(), context, std::move(done));
         return;
     }
-    projectCreateOnce<Project>(declared, body.take(), projectNamesakeKey("create", creation.type, title),
-                               creation.type, context, std::move(done), {});
+    // A plan's create keeps the namesakes of its own: it settles by its plan,
+    // and must not drop those a plain create of the same title still needs.
+    const QString namesakes = creation.planId ? projectNamesakeKey("plan", *creation.planId, title)
+                                              : projectNamesakeKey("create", creation.type, title);
+    projectCreateOnce<Project>(declared, body.take(), namesakes, creation.type, context, std::move(done), {});
 }
 
 void ProjectService::copy(qint64 pid, qint64 type, const QString &title, QObject *context, WriteDone<Project> done,

@@ -1,5 +1,6 @@
 // Sign-in end to end against the stand-in: the main account, a staff member
 // with one and with several studios, and the failures on the way.
+#include "main/store_notices.h"
 #include "login_fixture.h"
 
 #include "model/photog.h"
@@ -15,7 +16,9 @@
 #include "fault.h"
 #include "demo_data.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -239,13 +242,22 @@ TEST_F(SignInTest, AccountThatCannotBeStoredIsNoSignIn)
         ~Swap() { KeyValueStore::setShared(back); }
     } swap{&store()};
     KeyValueStore::setShared(&broken);
+    // The application's notices of a store that cannot be saved, as at start.
+    QObject notices;
+    StoreNotices::watch(&broken, true, &notices);
     prepare(LoginController::mainAccount, QString::fromLatin1(DemoData::studioMobile));
     clickSignIn();
     ASSERT_TRUE(waitFor([this] { return !controller()->isLoggingIn(); }));
     EXPECT_EQ(router()->currentName(), QStringLiteral("login"));
     EXPECT_FALSE(ApiSession::shared().account());
     EXPECT_FALSE(storedToken().has_value());
-    EXPECT_TRUE(infoBars().contains(QStringLiteral("登录失败：|无法保存登录信息，请重试")));
+    // One bar, naming the folder: the store's own notice ("the change holds
+    // until exit") would contradict it.
+    EXPECT_EQ(infoBars(), QStringList{QStringLiteral("登录失败：|") + LoginController::notStoredText()})
+        << infoBars().join(QStringLiteral(" ; ")).toStdString();
+    EXPECT_TRUE(LoginController::notStoredText().contains(
+        QDir::toNativeSeparators(QFileInfo(broken.filePath()).absolutePath())))
+        << LoginController::notStoredText().toStdString();
 }
 
 } // namespace

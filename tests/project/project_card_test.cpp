@@ -1051,5 +1051,59 @@ TEST_F(ProjectCardFixture, ANameThatDidNotArriveOpensTheDialogAgainAsTyped)
     }
 }
 
+// A member takes no name another member of its group holds, in the words a
+// create of that name gets; its own name (blanks aside) is free for it, and
+// a failed read of the names sends nothing. The dialog opens again as typed.
+TEST_F(ProjectCardFixture, AMemberIsRenamedOnlyToANameNoOtherMemberHolds)
+{
+    ProjectGroupDetailController *group = openDemoGroupPage();
+    ASSERT_GE(group->projects().size(), 2);
+    const Project member = memberOf(group);
+    Project other = group->projects().value(0);
+    ASSERT_NE(other.title.trimmed(), member.title.trimmed());
+    closeGroupPage(group);
+    takeInfoBars();
+    const struct
+    {
+        const char *name;
+        QString typed;
+        std::optional<Fault> namesRead;
+        bool sent;
+        QString told;
+    } rows[] = {
+        {"another member's name, blanks around it", QStringLiteral(" ") + other.title + QStringLiteral(" "), std::nullopt,
+         false, QStringLiteral("重命名失败：|分组内已有同名子项目：“") + other.title.trimmed() + QStringLiteral("”")},
+        {"the names cannot be read", QStringLiteral("新名字乙"), Fault::httpStatus(503), false, QString()},
+        {"its own name", member.title + QStringLiteral(" "), std::nullopt, true, QString()},
+        {"a free name", QStringLiteral("新名字乙"), std::nullopt, true, QString()},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        faults().clear();
+        if (row.namesRead)
+            faults().add(QStringLiteral("/project/group/project/list"), *row.namesRead, 10);
+        requestLog().clear();
+        actions->rename(member);
+        confirmName(row.typed);
+        ASSERT_TRUE(waitFor([&] { return openLoadingDialogs() == 0 && (row.sent ? openDialog() == nullptr : openDialog() != nullptr); }));
+        settleRequests();
+        EXPECT_EQ(postedPaths().contains(QStringLiteral("/project/rename")), row.sent) << postedPaths().join(' ').toStdString();
+        const QStringList told = takeInfoBars();
+        if (!row.sent) {
+            ASSERT_NE(openDialog(), nullptr);
+            EXPECT_EQ(openDialog()->findChild<QLineEdit *>()->text(), row.typed) << "what was typed is kept";
+            ASSERT_EQ(told.size(), 1) << told.join(';').toStdString();
+            if (!row.told.isEmpty()) {
+                EXPECT_EQ(told.first(), row.told);
+            }
+            openDialog()->cancel();
+            ASSERT_TRUE(waitFor([&] { return openDialog() == nullptr; }));
+        }
+    }
+    faults().clear();
+    EXPECT_EQ(standIn().database().scalar(QStringLiteral("SELECT title FROM projects WHERE id = ?"), {member.id})->toString(),
+              QStringLiteral("新名字乙"));
+}
+
 } // namespace
 } // namespace vantrel::standin

@@ -178,6 +178,34 @@ TEST_F(ProjectDetailControllerTest, RenameShowsOnlyWhatTheBackendTook)
     EXPECT_EQ(updates.seen.first().toMap().value(QStringLiteral("value")).toLongLong(), project.id);
 }
 
+// A member's page takes the same check as its card: another member's name
+// is refused before anything is sent, its own name is not.
+TEST_F(ProjectDetailControllerTest, AMembersPageRenameRefusesANameAnotherMemberHolds)
+{
+    const Project member = makeProject(Kind::member, QStringLiteral("张三"));
+    ASSERT_TRUE(member.groupId.has_value());
+    ASSERT_EQ(postJson(QStringLiteral("/project/create"),
+                       {{"type", 1}, {"title", "李四"}, {"settingId", 0}, {"groupId", *member.groupId}}, &mainSession())
+                  .code(),
+              "0000");
+    ProjectDetailController *controller = openPage(member)->controller();
+    takeInfoBars();
+    requestLog().clear();
+    std::optional<bool> answered;
+    controller->updateProjectTitle(QStringLiteral("李四 "), [&](bool ok) { answered = ok; });
+    ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+    EXPECT_FALSE(*answered);
+    EXPECT_TRUE(requestLog().forPath(QStringLiteral("/project/rename")).isEmpty());
+    EXPECT_EQ(controller->project().title, QStringLiteral("张三"));
+    EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("重命名失败：|分组内已有同名子项目：“李四”")});
+
+    answered.reset();
+    controller->updateProjectTitle(QStringLiteral("张三同学"), [&](bool ok) { answered = ok; });
+    ASSERT_TRUE(waitFor([&] { return answered.has_value(); }));
+    EXPECT_TRUE(*answered);
+    EXPECT_EQ(controller->project().title, QStringLiteral("张三同学"));
+}
+
 TEST_F(ProjectDetailControllerTest, RefusedDisplayChangesPutTheOldValueBack)
 {
     const Project project = makeProject(Kind::standard);

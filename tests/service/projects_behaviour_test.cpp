@@ -123,4 +123,64 @@ TEST_F(ProjectsBehaviour, TodayIncomeArrivesAsTextAndIsReadAsCents)
     EXPECT_EQ(*after.value - *before.value, 12345);
 }
 
+// Two plans of one customer name, each making its fast project in the same
+// turn: each plan gets a project of its own (the second create does not
+// join the first as if it were its repeat); the same plan pressed twice
+// still sends once.
+TEST_F(ProjectsBehaviour, PlansOfOneNameEachGetTheirOwnProject)
+{
+    signInAsMain();
+    const auto plan = [&] {
+        return standIn()
+            .database()
+            .insert("INSERT INTO plans (gid, name, mobile, time, price, address, status, pay_status, pay_amount,"
+                    " remark, create_time, combo_id, customer_id) VALUES (?, '张三', '13812345678', ?, 0, NULL, 0, 0,"
+                    " NULL, NULL, ?, NULL, NULL)",
+                    {mainSession().gid, standIn().clock().nowMs(), standIn().clock().nowMs()})
+            .value_or(0);
+    };
+    const qint64 first = plan();
+    const qint64 second = plan();
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, first);
+    requestLog().clear();
+    QList<Written<Project>> heard;
+    QObject context;
+    for (const qint64 planId : {first, second, second}) {
+        ProjectService::Creation creation;
+        creation.type = 3;
+        creation.planId = planId;
+        ProjectService().create(QStringLiteral("张三"), 0, creation, &context,
+                                [&heard](const Written<Project> &w) { heard.append(w); });
+    }
+    ASSERT_TRUE(waitFor([&] { return heard.size() == 3; }));
+    int sent = 0;
+    for (const LoggedRequest &r : requestLog().all())
+        sent += r.path == QStringLiteral("/project/create");
+    EXPECT_EQ(sent, 2) << "one create per plan";
+    for (const Written<Project> &w : heard)
+        ASSERT_EQ(w.ending, WriteEnding::Done);
+    ASSERT_TRUE(heard[0].value && heard[1].value && heard[2].value);
+    EXPECT_NE(heard[0].value->id, heard[1].value->id);
+    EXPECT_EQ(heard[1].value->id, heard[2].value->id) << "the second press of one plan joins its first";
+    for (const auto &[planId, project] : {std::pair{first, heard[0].value->id}, std::pair{second, heard[1].value->id}})
+        EXPECT_EQ(standIn().database().scalar("SELECT project_id FROM plans WHERE id = ?", {planId}).value_or(0).toLongLong(),
+                  project);
+
+    // A third plan of that name whose create's answer is lost: settled by its
+    // own plan's project (not by the namesakes made above), and made once.
+    const qint64 third = plan();
+    faults().add(QStringLiteral("/project/create"), Fault::afterApplying(Fault::closeConnection()), 1);
+    requestLog().clear();
+    auto lost = written<Project>([third](QObject *c, auto done) {
+        ProjectService::Creation creation;
+        creation.type = 3;
+        creation.planId = third;
+        ProjectService().create(QStringLiteral("张三"), 0, creation, c, done);
+    });
+    EXPECT_EQ(lost.ending, WriteEnding::Settled);
+    EXPECT_EQ(requestLog().forPath(QStringLiteral("/project/create")).size(), 1);
+    EXPECT_GT(standIn().database().scalar("SELECT project_id FROM plans WHERE id = ?", {third}).value_or(0).toLongLong(), 0);
+}
+
 } // namespace

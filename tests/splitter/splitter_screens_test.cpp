@@ -28,6 +28,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QSqlQuery>
+#include <QRadioButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -117,6 +119,24 @@ protected:
         ASSERT_TRUE(vantrel::test::waitUntil([] { return LocalThumbLoader::shared().pendingCount() == 0; }, 15000));
         QApplication::processEvents();
         page->repaint();
+    }
+    // The texts of the labels shown under `page`, one a line.
+    static QString shownTexts(QWidget *page)
+    {
+        QStringList texts;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisible())
+                texts.append(label->text());
+        return texts.join(QLatin1Char('\n'));
+    }
+    // The last shown button under `page` reading `text`, or nullptr.
+    static QPushButton *shownButton(QWidget *page, const QString &text)
+    {
+        QPushButton *found = nullptr;
+        for (QPushButton *button : page->findChildren<QPushButton *>())
+            if (button->isVisible() && button->text() == text)
+                found = button;
+        return found;
     }
     QStringList files() const
     {
@@ -368,6 +388,85 @@ TEST_F(SplitterScreens, SplitPageStaysOpenUntilACreationSucceeds)
     EXPECT_TRUE(waitFor([&] { return !page->isVisible(); }));
 }
 
+// Folders "张三 " and "张三" clean to one name: both are named on screen
+// before any member is made, and the user chooses one member for both or
+// one each, the second with a number added.
+TEST_F(SplitterScreens, FoldersOfOneCleanNameAreNamedAndTheUserChoosesMergeOrApart)
+{
+    signInAsMain();
+    const struct
+    {
+        const char *name;
+        const char *choice;
+        QStringList members;
+    } rows[] = {
+        {"merged", "mergeFolders", {QStringLiteral("张三"), QStringLiteral("李四")}},
+        {"kept apart", "keepFoldersApart", {QStringLiteral("张三"), QStringLiteral("张三2"), QStringLiteral("李四")}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const qint64 groupId = standIn().database()
+                                   .insert(QStringLiteral("INSERT INTO project_groups (gid, title, status, settings,"
+                                                          " create_time, last_update_time) VALUES (?, ?, 1, ?, 1, 1)"),
+                                           {mainSession().gid, QString::fromUtf8(row.name),
+                                            QString::fromStdString(ProjectRecords::defaultSettings().dump())})
+                                   .value_or(0);
+        ProjectGroup group;
+        group.id = groupId;
+        QStringList all = files();
+        const QString spaced = dir.path() + QStringLiteral("/张三 /Q0.jpg");
+        ASSERT_TRUE(test::splitterWriteJpeg(spaced, {}, 120));
+        all.append(spaced);
+        auto page = std::make_unique<PhotoSplitterPage>(group, dir.path(), all);
+        host(page.get());
+        QList<UploadItemPtr> queued;
+        page->controller()->setUploadSink([&](const QList<UploadItemPtr> &items) { queued += items; });
+        SplitterModel *model = page->controller()->model();
+        ASSERT_TRUE(waitFor([&] { return !model->isLoading(); }));
+        requestLog().clear();
+
+        page->openUploadDialog();
+        QApplication::processEvents();
+        EXPECT_EQ(splitterDialog<SplitterUploadingDialog>(), nullptr);
+        const QString shown = shownTexts(page.get());
+        EXPECT_TRUE(shown.contains(QStringLiteral("“张三 ”、“张三” → 张三"))
+                    || shown.contains(QStringLiteral("“张三”、“张三 ” → 张三")))
+            << shown.toStdString();
+        for (const LoggedRequest &r : requestLog().all())
+            EXPECT_NE(r.path, QStringLiteral("/project/group/create/batch")) << "nothing is made before the choice";
+        auto *choice = page->findChild<QRadioButton *>(QString::fromLatin1(row.choice));
+        ASSERT_NE(choice, nullptr);
+        ASSERT_TRUE(choice->isVisible());
+        if (row.choice == std::string("mergeFolders")) {
+            EXPECT_TRUE(choice->isChecked()) << "merging is what the folders' names say";
+        }
+        choice->click();
+        QPushButton *goOn = shownButton(page.get(), QStringLiteral("继续创建"));
+        ASSERT_NE(goOn, nullptr);
+        goOn->click();
+        ASSERT_TRUE(waitFor([] { return splitterDialog<SplitterUploadingDialog>() != nullptr; }));
+        SplitterUploadingDialog *upload = splitterDialog<SplitterUploadingDialog>();
+        EXPECT_EQ(upload->findChild<QLabel *>(QStringLiteral("子项目数"))->text(), QString::number(row.members.size()));
+        OverlayHost::of(upload)->closeDialog(upload);
+        ASSERT_TRUE(waitFor([] { return splitterDialog<SplitterUploadingDialog>() == nullptr; }));
+
+        page->create(80, 2);
+        ASSERT_TRUE(waitFor([&] { return !queued.isEmpty(); }));
+        QStringList members;
+        QSqlQuery query = standIn().database().exec(QStringLiteral("SELECT title FROM projects WHERE group_id = ? ORDER BY title"),
+                                                     {groupId});
+        while (query.next())
+            members.append(query.value(0).toString());
+        QStringList expected = row.members;
+        expected.sort();
+        EXPECT_EQ(members, expected);
+        EXPECT_EQ(queued.size(), 5) << "every photo goes to a member";
+        QFile::remove(spaced);
+        page.reset();
+        QApplication::processEvents();
+    }
+}
+
 // Folder names that were cleaned or merged are shown before any member is
 // made; named copies refuse a repeated line and more than 100 names with a
 // message that says which, keeping the text; "×" asks while groups wait.
@@ -402,19 +501,12 @@ TEST_F(SplitterScreens, SplitPageTellsWhatItChangedAndKeepsWhatWasTyped)
     page->openUploadDialog();
     QApplication::processEvents();
     EXPECT_EQ(splitterDialog<SplitterUploadingDialog>(), nullptr);
-    QStringList texts;
-    for (QLabel *label : page->findChildren<QLabel *>())
-        if (label->isVisible())
-            texts.append(label->text());
-    const QString shown = texts.join(QLatin1Char('\n'));
+    const QString shown = shownTexts(page.get());
     EXPECT_TRUE(shown.contains(QStringLiteral("“张三 ”"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("“李,四”"))) << shown.toStdString();
     settle(page.get());
     saveShot(page.get(), splitterShots + "splitter_folder_changes.png");
-    QPushButton *goOn = nullptr;
-    for (QPushButton *button : page->findChildren<QPushButton *>())
-        if (button->isVisible() && button->text() == QStringLiteral("继续创建"))
-            goOn = button;
+    QPushButton *goOn = shownButton(page.get(), QStringLiteral("继续创建"));
     ASSERT_NE(goOn, nullptr);
     goOn->click();
     ASSERT_TRUE(waitFor([] { return splitterDialog<SplitterUploadingDialog>() != nullptr; }));

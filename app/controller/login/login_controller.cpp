@@ -9,6 +9,8 @@
 #include "utils/common_util.h"
 #include "widget/view_util.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QVariantAnimation>
 
 #include <nlohmann/json.hpp>
@@ -306,7 +308,7 @@ void LoginController::_onSignedIn(const Written<Photog> &written, std::function<
             ApiSession::shared().removeAccount(this, {});
             _isLoggingIn = false;
             emit changed();
-            _error(QStringLiteral("登录失败："), QStringLiteral("无法保存登录信息，请重试"));
+            _error(QStringLiteral("登录失败："), notStoredText());
             return done(false);
         }
         auto finish = [this, done] {
@@ -318,6 +320,17 @@ void LoginController::_onSignedIn(const Written<Photog> &written, std::function<
         else
             finish();
     });
+}
+
+QString LoginController::notStoredText()
+{
+    // A data folder that cannot be written keeps no sign-in: retrying does
+    // not help until the folder can be written.
+    const KeyValueStore *store = KeyValueStore::shared();
+    if (store && store->isFailing())
+        return QStringLiteral("数据文件夹无法写入，登录信息无法保存。请检查该文件夹的权限后重新登录：%1")
+            .arg(QDir::toNativeSeparators(QFileInfo(store->filePath()).absolutePath()));
+    return QStringLiteral("无法保存登录信息，请重试");
 }
 
 void LoginController::_signInFailed(const QString &message, std::function<void(bool)> done)

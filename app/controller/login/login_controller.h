@@ -42,6 +42,10 @@ public:
 
     // The registered one, or nullptr while no login page is shown.
     static LoginController *find();
+    // Why a sign-in the backend accepted could not be kept: a data folder
+    // that cannot be written (named, with what to do), or the generic
+    // "无法保存登录信息，请重试".
+    static QString notStoredText();
 
     void onInit() override;
     void onReady() override;

@@ -1,12 +1,14 @@
 #include "controller/project/project_card_writes.h"
 
 #include "controller/main/main_controller.h"
+#include "controller/splitter/member_names.h"
 #include "platform/event_bus.h"
 #include "platform/events.h"
 #include "service/project_service.h"
 #include "widget/view_util.h"
 #include "widget/done_bar.h"
 
+#include <QPointer>
 #include <QVariant>
 
 namespace vantrel {
@@ -37,12 +39,21 @@ bool ProjectCardWrites::mayManage() const
     return false;
 }
 
-void ProjectCardWrites::rename(qint64 id, const QString &text, Retype retype)
+void ProjectCardWrites::rename(const Project &project, const QString &text, Retype retype)
 {
     const QString title = text.trimmed();
     if (title.isEmpty() || !mayManage())
         return;
-    ProjectService().rename(id, title, this, retypeUnlessHeld(std::move(retype), text));
+    const qint64 id = project.id;
+    QPointer<ProjectCardWrites> self(this);
+    MemberNames::renameChecked(project, title, this, [self, id, title, text, retype](bool free) {
+        if (!free) {
+            if (retype)
+                retype(text);
+            return;
+        }
+        ProjectService().rename(id, title, self, retypeUnlessHeld(retype, text));
+    });
 }
 
 void ProjectCardWrites::copy(const Project &source, const QString &text, Retype retype)

@@ -37,7 +37,10 @@ public:
     // A rename or a copy that was not carried out (refused, not arrived, or
     // still unknown) opens the dialog again as typed; the next copy of the
     // same name looks for the one before it sends.
-    void rename(qint64 id, const QString &text, Retype retype = {});
+    // A member of a group is renamed only to a name no other member of the
+    // group holds (read first, refused in the create's words, the dialog
+    // open again as typed); a failed read of the names sends nothing.
+    void rename(const Project &project, const QString &text, Retype retype = {});
     void copy(const Project &source, const QString &text, Retype retype = {});
     void remove(const Project &project);
     void restore(qint64 id);

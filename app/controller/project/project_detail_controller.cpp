@@ -1,6 +1,7 @@
 #include "controller/project/project_detail_controller.h"
 
 #include "controller/main/main_controller.h"
+#include "controller/splitter/member_names.h"
 #include "model/json_reader.h"
 #include "platform/key_value_store.h"
 #include "platform/registry.h"
@@ -233,6 +234,15 @@ void ProjectDetailController::changeSliderPosition(int position)
 }
 
 void ProjectDetailController::updateProjectTitle(const QString &title, Answer done)
+{
+    MemberNames::renameChecked(_project, title, this, [this, title, done](bool free) {
+        if (!free)
+            return detailAnswer(done, false);
+        _sendTitle(title, done);
+    });
+}
+
+void ProjectDetailController::_sendTitle(const QString &title, Answer done)
 {
     ProjectService().rename(_project.id, title, this, [this, title, done](const Written<Project> &written) {
         switch (written.ending) {

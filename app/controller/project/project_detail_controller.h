@@ -75,7 +75,8 @@ public:
     // 300 ms later (not once this controller is gone).
     void changeIndex(int index, std::optional<int> tabIndex = std::nullopt);
     void changeSliderPosition(int position);
-    // `done` hears whether the backend holds the name.
+    // `done` hears whether the backend holds the name. A member of a group
+    // takes only a name no other member holds (MemberNames::renameChecked).
     void updateProjectTitle(const QString &title, Answer done = {});
     // The question before switching whether customers may save trailer
     // photos; the switch itself runs on "yes".
@@ -178,6 +179,7 @@ signals:
     void changed();
 
 private:
+    void _sendTitle(const QString &title, Answer done);
     // The permission test before a write: a refusal shows "抱歉：".
     bool _allowed(PermissionKey key) const;
     void _restoreOnRefusal(WriteEnding ending, qint64 Project::*field, qint64 sent, qint64 old,

@@ -1,6 +1,6 @@
 #include "controller/project_group/photo_splitter_controller.h"
 
-#include "controller/project_group/member_names.h"
+#include "controller/splitter/member_names.h"
 #include "controller/splitter/splitter_model.h"
 #include "controller/upload/upload_controller.h"
 #include "platform/event_bus.h"

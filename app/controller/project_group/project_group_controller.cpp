@@ -9,6 +9,7 @@
 #include "service/project_group_tag_service.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -342,7 +343,7 @@ void ProjectGroupController::removeGroup(qint64 id, QObject *context, std::funct
     ProjectGroupService().removeProjectGroup(id, context, [done](const Written<NoData> &written) {
         switch (written.ending) {
         case WriteEnding::Done:
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+            DoneBar::tell(written.ending, QStringLiteral("已删除"));
             break;
         case WriteEnding::Settled:
         case WriteEnding::Refused:

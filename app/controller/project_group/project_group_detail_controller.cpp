@@ -3,7 +3,7 @@
 #include "controller/dashboard/dashboard_controller.h"
 #include "controller/home/home_controller.h"
 #include "controller/main/main_controller.h"
-#include "controller/project_group/member_names.h"
+#include "controller/splitter/member_names.h"
 #include "controller/project_group/project_group_controller.h"
 #include "controller/project_group/project_group_util.h"
 #include "model/project_group_tag_event_type.h"
@@ -17,6 +17,7 @@
 #include "service/project_service.h"
 #include "service/result.h"
 #include "utils/common_util.h"
+#include "widget/done_bar.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 #include "utils/file/file_names.h"
@@ -200,21 +201,19 @@ void ProjectGroupDetailController::createProject(const QString &title, CreateDon
     }
     const QString name = title.trimmed();
     QPointer<ProjectGroupDetailController> self = this;
-    // The names in use are read first: the member list shown may be
-    // filtered, and another screen may have made members since.
-    loadAllMembers([self, name, answer](const QList<Project> &members, const CallStatus &read) {
+    MemberNames::check(_group.id, name, std::nullopt, this, [self, name, answer](const MemberNames::Checked &checked) {
         if (!self)
             return;
-        if (!read.ok()) {
-            ReadFailedView::showErrorBar(read);
-            return answer(std::nullopt, read);
+        if (!checked.read.ok()) {
+            ReadFailedView::showErrorBar(checked.read);
+            return answer(std::nullopt, checked.read);
         }
-        if (const QStringList taken = MemberNames::taken(members, {name}); !taken.isEmpty()) {
-            const CallStatus refused = CallStatus::refused(QStringLiteral("-2"), MemberNames::takenText(taken));
+        if (!checked.taken.isEmpty()) {
+            const CallStatus refused = CallStatus::refused(QStringLiteral("-2"), MemberNames::takenText(checked.taken));
             ViewUtil::showGlobalInfoBar(QStringLiteral("创建失败："), refused.message, InfoBarSeverity::error);
             return answer(std::nullopt, refused);
         }
-        self->_createMember(name, MemberNames::ids(members), answer);
+        self->_createMember(name, MemberNames::ids(checked.members), answer);
     });
 }
 
@@ -229,7 +228,7 @@ void ProjectGroupDetailController::_createMember(const QString &name, const QLis
     ProjectService().create(name, 0, creation, this, [self, name, known, answer](const Written<Project> &written) {
         switch (written.ending) {
         case WriteEnding::Done:
-            ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
+            DoneBar::tell(written.ending, QStringLiteral("创建成功"));
             return answer(written.value, written.status);
         case WriteEnding::Settled:
             // Found made by a fresh read after a lost answer: the member of
@@ -387,7 +386,7 @@ void ProjectGroupDetailController::changeNameCheckEnter(bool on, std::function<v
     ProjectGroupService().changeNameCheckEnter(_group.id, on, this, [this, before, action, done](const Written<NoData> &w) {
         switch (w.ending) {
         case WriteEnding::Done:
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已") + action, {}, InfoBarSeverity::success);
+            DoneBar::tell(w.ending, QStringLiteral("已") + action);
             break;
         case WriteEnding::Refused:
         case WriteEnding::NotArrived:
@@ -442,7 +441,7 @@ void ProjectGroupDetailController::detachTag(const ProjectGroupTag &tag, std::fu
     ProjectGroupTagService().removeMap({_group.id, 0}, tag.id, this, [this, before, done](const Written<NoData> &w) {
         switch (w.ending) {
         case WriteEnding::Done:
-            ViewUtil::showGlobalInfoBar(QStringLiteral("移除栏目成功"), {}, InfoBarSeverity::success);
+            DoneBar::tell(w.ending, QStringLiteral("移除栏目成功"));
             break;
         case WriteEnding::Refused:
         case WriteEnding::NotArrived:

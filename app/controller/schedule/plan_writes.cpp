@@ -6,6 +6,7 @@
 #include "model/project.h"
 #include "service/schedule_service.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QVariant>
 
@@ -37,8 +38,7 @@ void PlanWrites::changeStatus(qint64 planId, bool payment, int status, std::func
         return;
     }
     auto answered = [done](const Written<NoData> &written) {
-        if (written.ending == WriteEnding::Done)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("变更成功"), {}, InfoBarSeverity::success);
+        DoneBar::tell(written.ending, QStringLiteral("变更成功"));
         if (done)
             done(written.ending);
     };
@@ -63,8 +63,7 @@ void PlanWrites::deletePlan(const Plan &plan, int action) const
             deleted.status = project->status.value_or(0);
             bus().emitEvent(Events::projectDeleted, QVariant::fromValue(deleted));
         }
-        if (written.ending == WriteEnding::Done)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+        DoneBar::tell(written.ending, QStringLiteral("已删除"));
     });
 }
 

@@ -136,6 +136,48 @@ QList<SplitterModel::FolderChange> SplitterModel::folderChanges() const
     return out;
 }
 
+bool SplitterModel::hasMergedFolders() const
+{
+    return std::any_of(groups.begin(), groups.end(),
+                       [this](const PhotoGroupPtr &group) { return _folders.value(group.get()).size() > 1; });
+}
+
+QStringList SplitterModel::keepFoldersApart()
+{
+    QStringList made;
+    QList<PhotoGroupPtr> out;
+    for (const PhotoGroupPtr &group : std::as_const(groups)) {
+        out.append(group);
+        const QStringList folders = _folders.value(group.get());
+        if (folders.size() < 2)
+            continue;
+        const QString keeper = folders.contains(group->name) ? group->name : folders.first();
+        int number = 1;
+        for (const QString &folder : folders) {
+            if (folder == keeper)
+                continue;
+            auto apart = std::make_shared<PhotoGroup>();
+            QString name;
+            do
+                name = group->name + QString::number(++number);
+            while (hasGroupNamed(name) || made.contains(name));
+            apart->name = name;
+            for (const PhotoItemPtr &photo : std::as_const(group->photos))
+                if (_photoFolders.value(photo->path) == folder)
+                    apart->photos.append(photo);
+            group->photos.removeIf([&](const PhotoItemPtr &p) { return _photoFolders.value(p->path) == folder; });
+            _folders.insert(apart.get(), {folder});
+            out.append(apart);
+            made.append(name);
+        }
+        _folders.insert(group.get(), {keeper});
+    }
+    groups = out;
+    if (!made.isEmpty())
+        emit changed();
+    return made;
+}
+
 void SplitterModel::place(const PhotoItemPtr &photo, const QString &rootPath)
 {
     const QString folder = folderNameFor(photo->path, rootPath);
@@ -144,6 +186,7 @@ void SplitterModel::place(const PhotoItemPtr &photo, const QString &rootPath)
         photos.append(photo);
         return;
     }
+    _photoFolders.insert(photo->path, folder);
     for (const PhotoGroupPtr &group : groups) {
         if (group->name == name) {
             group->photos.append(photo);
@@ -168,6 +211,7 @@ void SplitterModel::load(const QString &rootPath, const QStringList &files)
     _loadDone = 0;
     _unreadable.clear();
     _folders.clear();
+    _photoFolders.clear();
     emit changed();
     _readNext(rootPath, files, 0, generation);
 }

@@ -93,6 +93,13 @@ public:
     };
     // Those of the groups there are now, in group order.
     QList<FolderChange> folderChanges() const;
+    // Whether some group was made from more than one folder.
+    bool hasMergedFolders() const;
+    // Splits every group made from several folders back into one group per
+    // folder: the folder named as the group (else the first) keeps the
+    // name, the others take it with the first free number ("张三2"). Answers
+    // the names made.
+    QStringList keepFoldersApart();
 
     void reorderByTime();
     static void sortPhotos(QList<PhotoItemPtr> &photos, UntimedOrder order);
@@ -174,6 +181,8 @@ private:
     QStringList _unreadable;
     // The folders each group was made from, as named on disk.
     QHash<const PhotoGroup *, QStringList> _folders;
+    // The folder each placed photo came from, by path.
+    QHash<QString, QString> _photoFolders;
 };
 
 } // namespace vantrel

@@ -119,16 +119,15 @@ void ProjectCardActions::rename(const Project &project)
     if (!_writes->mayManage())
         return;
     QPointer<ProjectCardWrites> writes = _writes;
-    const qint64 id = project.id;
     // The dialog refuses a blank name; the name is sent without the blanks
     // around it, as the title bar does.
     const QString title = QStringLiteral("重命名：") + project.title;
     QPointer<ProjectCardActions> self(this);
     // A rename that did not go through opens the dialog again as typed.
     auto send = std::make_shared<std::function<void(const QString &)>>();
-    *send = [writes, id, self, title, weak = std::weak_ptr(send)](const QString &text) {
+    *send = [writes, project, self, title, weak = std::weak_ptr(send)](const QString &text) {
         if (writes)
-            writes->rename(id, text, [self, title, again = weak.lock()](const QString &typed) {
+            writes->rename(project, text, [self, title, again = weak.lock()](const QString &typed) {
                 if (self && again)
                     self->_askName(title, typed, *again);
             });

@@ -21,10 +21,13 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace vantrel {
 
@@ -105,13 +108,40 @@ DialogHandle PhotoSplitterPage::openUploadDialog()
     if (!changes.isEmpty() && !_foldersConfirmed) {
         // The member names come from the folders: the user sees which were
         // cleaned or merged, and goes on or renames the groups first.
+        // Folders whose names became one: the user chooses one member for
+        // them all, or one each with a number added.
         ConfirmDialogOptions ask;
-        ask.content = folderChangesText(changes);
         ask.confirmText = QStringLiteral("继续创建");
         ask.cancelText = QStringLiteral("返回修改");
-        ask.callback = [self] {
+        // The box goes with the dialog: the choice is kept as it is made.
+        auto keepApart = std::make_shared<bool>(false);
+        if (controller()->model()->hasMergedFolders()) {
+            auto *box = new QWidget;
+            auto *column = new QVBoxLayout(box);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(10);
+            QLabel *text = Theme::label(folderChangesText(changes), 14, Theme::secondaryText());
+            text->setWordWrap(true);
+            column->addWidget(text);
+            auto *merge = new QRadioButton(QStringLiteral("同名文件夹合并为一个子项目"));
+            merge->setObjectName(QStringLiteral("mergeFolders"));
+            auto *apart = new QRadioButton(QStringLiteral("分别保留，名称后加序号（如“张三2”）"));
+            apart->setObjectName(QStringLiteral("keepFoldersApart"));
+            connect(apart, &QRadioButton::toggled, apart, [keepApart](bool on) { *keepApart = on; });
+            for (QRadioButton *choice : {merge, apart}) {
+                choice->setStyleSheet(Theme::textStyle(Theme::text(), 14));
+                column->addWidget(choice);
+            }
+            merge->setChecked(true);
+            ask.contentWidget = box;
+        } else {
+            ask.content = folderChangesText(changes);
+        }
+        ask.callback = [self, keepApart] {
             if (!self)
                 return;
+            if (*keepApart)
+                self->controller()->model()->keepFoldersApart();
             self->_foldersConfirmed = true;
             self->openUploadDialog();
         };

@@ -42,7 +42,9 @@ public:
     bool isLoadingShown() const;
 
     // Shows first the folders whose names were cleaned or merged ("继续创建"
-    // or "返回修改"), once; then the upload settings.
+    // or "返回修改"), once; folders whose names became one are merged or
+    // kept apart with a number added, as the user chooses there. Then the
+    // upload settings.
     DialogHandle openUploadDialog();
     static QString folderChangesText(const QList<SplitterModel::FolderChange> &changes);
     // Member creation with the dialog's answer.

@@ -19,6 +19,7 @@
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -237,10 +238,8 @@ void AssignRoleDialog::submit()
                 return;
             QWidget *context = self->_context ? self->_context.data() : ViewUtil::globalContext();
             self->_handle.close();
-            StaffEditDialog::openCreate(context, typed, role, [](WriteEnding ending) {
-                if (ending == WriteEnding::Done)
-                    ViewUtil::showGlobalInfoBar(QStringLiteral("已添加"), {}, InfoBarSeverity::success);
-            });
+            StaffEditDialog::openCreate(context, typed, role,
+                                        [](WriteEnding ending) { DoneBar::tell(ending, QStringLiteral("已添加")); });
         });
         return;
     }
@@ -256,7 +255,7 @@ void AssignRoleDialog::submit()
         }
         switch (written.ending) {
         case WriteEnding::Done:
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已添加"), {}, InfoBarSeverity::success);
+            DoneBar::tell(written.ending, QStringLiteral("已添加"));
             [[fallthrough]];
         case WriteEnding::Settled:
             if (self)
@@ -560,9 +559,9 @@ void StaffEditDialog::submit()
         switch (written.ending) {
         case WriteEnding::Done:
             if (!created)
-                ViewUtil::showGlobalInfoBar(QStringLiteral("修改成功"), {}, InfoBarSeverity::success);
+                DoneBar::tell(written.ending, QStringLiteral("修改成功"));
             else if (!preset)
-                ViewUtil::showGlobalInfoBar(QStringLiteral("添加成功"), {}, InfoBarSeverity::success);
+                DoneBar::tell(written.ending, QStringLiteral("添加成功"));
             [[fallthrough]];
         case WriteEnding::Settled:
             if (self)

@@ -17,6 +17,7 @@
 #include "widget/typing_limit.h"
 #include "widget/view_util.h"
 #include "widget/theme.h"
+#include "widget/done_bar.h"
 
 #include <algorithm>
 
@@ -549,8 +550,7 @@ void PlanEditDialog::save()
         // Otherwise the dialog stays as typed; the write has told why.
         if (!self || !carriedOut(ending))
             return;
-        if (ending == WriteEnding::Done)
-            ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+        DoneBar::tell(ending, QStringLiteral("已保存"));
         if (CommonDialog *frame = planDlgFrameOf(self))
             frame->close();
     });

@@ -16,6 +16,7 @@
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -115,9 +116,7 @@ QList<MenuFlyoutItem> ScheduleDayActions::menuItems(const DateModel &day) const
                                            return;
                                        // No right is asked: the backend decides.
                                        controller->setDayOpen(day, !open, [](WriteEnding ending) {
-                                           if (ending == WriteEnding::Done)
-                                               ViewUtil::showGlobalInfoBar(QStringLiteral("设置成功"), {},
-                                                                           InfoBarSeverity::success);
+                                           DoneBar::tell(ending, QStringLiteral("设置成功"));
                                        });
                                    });
     if (open)
@@ -136,8 +135,7 @@ QList<MenuFlyoutItem> ScheduleDayActions::menuItems(const DateModel &day) const
         items << MenuFlyoutItem::entry(QStringLiteral("删除本日设置（跟随全局）"), [controller, day] {
             if (controller)
                 controller->deleteSettingByDay(day, [](WriteEnding ending) {
-                    if (ending == WriteEnding::Done)
-                        ViewUtil::showGlobalInfoBar(QStringLiteral("已删除"), {}, InfoBarSeverity::success);
+                    DoneBar::tell(ending, QStringLiteral("已删除"));
                 });
         });
     return items;

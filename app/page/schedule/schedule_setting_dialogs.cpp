@@ -17,6 +17,7 @@
 #include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
+#include "widget/done_bar.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -149,8 +150,7 @@ void setFinishSave(QPointer<QWidget> self, WriteEnding ending)
 {
     if (!self || !carriedOut(ending))
         return;
-    if (ending == WriteEnding::Done)
-        ViewUtil::showGlobalInfoBar(QStringLiteral("已保存"), {}, InfoBarSeverity::success);
+    DoneBar::tell(ending, QStringLiteral("已保存"));
     if (CommonDialog *frame = setFrameOf(self))
         frame->close();
 }

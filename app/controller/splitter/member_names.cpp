@@ -1,6 +1,11 @@
-#include "controller/project_group/member_names.h"
+#include "controller/splitter/member_names.h"
 
 #include "controller/splitter/splitter_model.h"
+#include "service/project_group_service.h"
+#include "widget/read_failed_view.h"
+#include "widget/view_util.h"
+
+#include <QPointer>
 
 #include <QSet>
 
@@ -64,6 +69,47 @@ QList<qint64> MemberNames::ids(const QList<Project> &members)
     for (const Project &member : members)
         out.append(member.id);
     return out;
+}
+
+void MemberNames::check(qint64 groupId, const QString &name, std::optional<qint64> renamed, QObject *context,
+                        std::function<void(const Checked &)> done)
+{
+    // The list shown may be filtered, and another screen may have named a
+    // member since: the names in use are read now.
+    ProjectGroupService().getProjects(
+        groupId, QString(), std::nullopt, context,
+        [name, renamed, done = std::move(done)](QList<Project> members, const CallStatus &read) {
+            Checked checked{read, {}, {}};
+            if (read.ok()) {
+                QList<Project> others = members;
+                if (renamed)
+                    others.removeIf([id = *renamed](const Project &member) { return member.id == id; });
+                checked.taken = taken(others, {name});
+                checked.members = std::move(members);
+            }
+            done(checked);
+        });
+}
+
+void MemberNames::renameChecked(const Project &project, const QString &title, QObject *context,
+                                std::function<void(bool free)> go)
+{
+    const qint64 groupId = project.groupId.value_or(0);
+    if (groupId <= 0)
+        return go(true);
+    // The names are read under the wait; the rename then waits behind its own.
+    const DialogHandle looking = ViewUtil::showLoading();
+    QPointer<QObject> guard(context);
+    check(groupId, title, project.id, context, [guard, looking, go = std::move(go)](const Checked &checked) {
+        ViewUtil::hideLoading(looking);
+        if (!guard)
+            return;
+        if (!checked.read.ok())
+            ReadFailedView::showErrorBar(checked.read);
+        else if (!checked.taken.isEmpty())
+            ViewUtil::showGlobalInfoBar(QStringLiteral("重命名失败："), takenText(checked.taken), InfoBarSeverity::error);
+        go(checked.free());
+    });
 }
 
 QString MemberNames::listed(const QStringList &names)
