@@ -981,8 +981,9 @@ TEST_F(WalletFlowTest, AFailedReadOfTheFiguresOrThePreCheckSaysWhyAndReadsAgain)
             EXPECT_TRUE(test::awaitErrorBar([&] { return takeInfoBars(stack.get()); }, f.reason));
             for (const QString &text : c.notShown)
                 EXPECT_FALSE(shows(filled, text)) << text.toStdString();
-            if (!c.action.isEmpty())
+            if (!c.action.isEmpty()) {
                 EXPECT_FALSE(filled->findChild<QWidget *>(c.action)->isEnabled()) << "acts on what was not read";
+            }
             shoot(QStringLiteral("read-failed-%1-%2").arg(QString::fromUtf8(c.name).replace(' ', '-'), f.how), false);
 
             filled->findChild<ReadFailedView *>(c.failedViews.first())
