@@ -142,12 +142,6 @@ InfoBar *raiseGlobalBar(const QString &title, const QString &content, InfoBarSev
     OverlayHost *host = ViewUtil::hostFor(ViewUtil::globalContext());
     if (!host)
         return nullptr;
-    // The same notice again while it is on view (twenty photos refused for
-    // one reason) is the one bar already shown.
-    for (InfoBar *shown : host->infoBarLayer()->findChildren<InfoBar *>(Qt::FindDirectChildrenOnly))
-        if (!shown->isHidden() && shown->severity() == severity && shown->title() == title
-            && shown->content() == content)
-            return shown;
     auto *bar = new InfoBar(title, content, severity, milliseconds, alignment, host->infoBarLayer());
     followTopPage(bar, milliseconds);
     return bar;

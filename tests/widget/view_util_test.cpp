@@ -184,25 +184,6 @@ TEST_F(ViewUtilTest, ManyBarsAtOnePlaceKeepTheLatestInsideThePage)
     test::saveShot(page.get(), QStringLiteral("info_bars_full_stack"));
 }
 
-// The same notice raised again while it is on view (twenty photos refused
-// for one reason) is the one bar shown; another notice, or the same after
-// it went, is a bar of its own.
-TEST_F(ViewUtilTest, TheSameNoticeAgainIsTheOneBarOnView)
-{
-    QPointer<InfoBar> first = ViewUtil::showGlobalInfoBar(QStringLiteral("上传失败："), QStringLiteral("容量不足"));
-    ASSERT_TRUE(first);
-    for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(ViewUtil::showGlobalInfoBar(QStringLiteral("上传失败："), QStringLiteral("容量不足")), first.data());
-    QPointer<InfoBar> other = ViewUtil::showGlobalInfoBar(QStringLiteral("上传失败："), QStringLiteral("网络异常"));
-    EXPECT_NE(other.data(), first.data());
-    int shown = 0;
-    for (const InfoBar *bar : page->findChildren<InfoBar *>())
-        shown += bar->isVisible() ? 1 : 0;
-    EXPECT_EQ(shown, 2);
-    first->dismiss();
-    EXPECT_NE(ViewUtil::showGlobalInfoBar(QStringLiteral("上传失败："), QStringLiteral("容量不足")), first.data());
-}
-
 TEST_F(ViewUtilTest, EnterConfirmsOnceAndCloses)
 {
     int confirmed = 0, cancelled = 0, finished = 0;
