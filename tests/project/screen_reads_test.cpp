@@ -224,6 +224,13 @@ QList<ScreenRead> screenReads()
          [](QWidget *part) {
              auto *pane = as<WalletProjectPane>(part);
              return !pane->orders().isEmpty() && pane->footerText().startsWith(QStringLiteral("共 "));
+         },
+         {},
+         // The paging footer tells no count of pages nobody read.
+         [](QWidget *part) {
+             static const QRegularExpression pages(QStringLiteral("共 \\d+ 页|当前第"));
+             for (QLabel *label : part->findChildren<QLabel *>())
+                 EXPECT_FALSE(pages.match(label->text()).hasMatch()) << label->text().toStdString();
          }},
         {"recycle bin", QStringLiteral("/project/list/removed"), notAList,
          [](ScreenReadsTest &t, DialogHandle &) -> QWidget * { return t.fill(new RecyclePane(t.screenPage())); },
