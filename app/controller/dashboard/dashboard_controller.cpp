@@ -198,16 +198,38 @@ void DashboardController::_loadProjectList(Round round, Finished done)
                 ++_revisions.locked;
             }
             ProjectService().getListByRecent(this, [this, round, done](QList<Project> recent, const CallStatus &status) {
-                if (round->took(status)) {
-                    _recentProjects = std::move(recent);
-                    ++_revisions.recent;
-                }
+                _takeRecent(std::move(recent), status, *round);
                 emit changed();
                 if (_lockedProject)
                     QTimer::singleShot(kShrinkMs, this, [this] { _setLockedScale(1.0); });
                 finish(done);
             });
         });
+    });
+}
+
+void DashboardController::_takeRecent(QList<Project> recent, const CallStatus &status, LoadRound &round)
+{
+    _recentStatus = status;
+    ++_revisions.recent;
+    // A failed read keeps the tiles shown so far; the error bar tells.
+    if (!status.ok()) {
+        round.showBar(status);
+        return;
+    }
+    _recentProjects = std::move(recent);
+    _recentRead = true;
+}
+
+void DashboardController::loadRecentProjects(Finished done)
+{
+    if (!hasPermission(PermissionKeys::viewProjects))
+        return finish(done);
+    ProjectService().getListByRecent(this, [this, done](QList<Project> recent, const CallStatus &status) {
+        LoadRound round;
+        _takeRecent(std::move(recent), status, round);
+        emit changed();
+        finish(done);
     });
 }
 

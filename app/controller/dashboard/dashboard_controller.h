@@ -160,6 +160,12 @@ public:
     const CallStatus &reservationStatus() const { return _reservationStatus; }
     const CallStatus &projectStatus() const { return _projectStatus; }
     const QList<Project> &recentProjects() const { return _recentProjects; }
+    // The read of the recent projects failed and none were read before: the
+    // section shows the failure, never goes away without a word.
+    bool recentFailed() const { return !_recentStatus.ok() && !_recentRead; }
+    const CallStatus &recentStatus() const { return _recentStatus; }
+    // Reads the recent projects alone (the section's "重新加载").
+    void loadRecentProjects(Finished done = {});
     const QList<User> &lastUsers() const { return _lastUsers; }
     // The read of the visitors failed and none were read before: the card
     // tells the failure, never "暂无访客".
@@ -193,7 +199,7 @@ public:
         quint64 visitors = 0;     // lastUsers
         quint64 projects = 0;     // projectCounts, projectStatus
         quint64 locked = 0;       // lockedProject
-        quint64 recent = 0;       // recentProjects
+        quint64 recent = 0;       // recentProjects, recentStatus
 
         friend bool operator==(const Revisions &, const Revisions &) = default;
     };
@@ -243,6 +249,9 @@ private:
     CallStatus _reservationStatus = CallStatus::done();
     CallStatus _projectStatus = CallStatus::done();
     QList<Project> _recentProjects;
+    CallStatus _recentStatus = CallStatus::done();
+    bool _recentRead = false;
+    void _takeRecent(QList<Project> recent, const CallStatus &status, LoadRound &round);
     QList<User> _lastUsers;
     CallStatus _visitorsStatus = CallStatus::done();
     bool _visitorsRead = false;

@@ -15,6 +15,7 @@
 #include "iconfont/icon_font.h"
 #include "widget/clear_layout.h"
 #include "widget/part_slot.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/dashboard_views.h"
 #include "page/dashboard/day_column.h"
@@ -228,7 +229,7 @@ void DashboardPane::_updateMain()
     const DashboardController::Revisions was = _shownRevisions;
     const bool projectsShown = c->hasPermission(PermissionKeys::viewProjects);
     const bool lockedComes = c->lockedProject() && projectsShown;
-    const bool recentComes = !c->recentProjects().isEmpty() && projectsShown;
+    const bool recentComes = (!c->recentProjects().isEmpty() || c->recentFailed()) && projectsShown;
     if (now.day != was.day || !_overviewPart || !_projectPart || !_lockedSlot || !_recentSlot)
         return _rebuildMain();
     const bool lockedMoves = lockedComes != bool(_lockedPart);
@@ -603,13 +604,28 @@ QWidget *DashboardPane::_lockedCard()
 QWidget *DashboardPane::_recentProjects()
 {
     DashboardController *c = _controller;
-    if (c->recentProjects().isEmpty() || !c->hasPermission(PermissionKeys::viewProjects))
+    if ((c->recentProjects().isEmpty() && !c->recentFailed()) || !c->hasPermission(PermissionKeys::viewProjects))
         return nullptr;
     auto *box = new QWidget(_recentSlot);
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(Theme::label(QStringLiteral("最近项目"), 14, Theme::faintText(), false, box));
+    if (c->recentFailed()) {
+        _recentGrid = nullptr;
+        QPointer<DashboardController> controller = c;
+        auto *failed = new ReadFailedView(
+            [controller] {
+                if (controller)
+                    controller->loadRecentProjects();
+            },
+            box);
+        failed->setObjectName(QStringLiteral("recentFailed"));
+        failed->setStatus(c->recentStatus());
+        failed->setMinimumHeight(160);
+        column->addWidget(failed);
+        return box;
+    }
     _recentGrid = new QWidget(box);
     _recentGrid->setObjectName(QStringLiteral("recentGrid"));
     auto *grid = new QGridLayout(_recentGrid);

@@ -7,6 +7,7 @@
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"
 #include "widget/progress_ring.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
@@ -136,6 +137,8 @@ UserPhotosDialog::UserPhotosDialog(const Project &project, const UserProject &us
     _grid->setModel(new UserPhotosModel(&_photos, _grid));
     connect(&PhotoThumbCache::shared(), &PhotoThumbCache::ready, _grid->viewport(), [this] { _grid->viewport()->update(); });
     _states->addWidget(_grid);
+    _failed = new ReadFailedView([this] { _reload(); });
+    _states->addWidget(_failed);
     column->addWidget(_states, 1);
     _extract = MessageDialog::makeButton(QStringLiteral("快速分片"), true, 40);
     _extract->setObjectName(QStringLiteral("userPhotosExtract"));
@@ -157,7 +160,7 @@ QString UserPhotosDialog::title(const UserProject &user)
 
 QString UserPhotosDialog::state() const
 {
-    static const char *const names[] = {"loading", "empty", "grid"};
+    static const char *const names[] = {"loading", "empty", "grid", "failed"};
     return QString::fromLatin1(names[_states->currentIndex()]);
 }
 
@@ -166,7 +169,17 @@ void UserPhotosDialog::_load(qint64 offset)
     // Page by page until a short page: a customer may have picked more than one page holds.
     PhotoDraftService().getListByUser(_project.id, _user.user.id, offset, kPageSize, this,
                                       [this, offset](QList<PhotoDraft> page, const CallStatus &status) {
-                                          const bool more = status.ok() && page.size() >= kPageSize;
+                                          // The picks are shown whole or not at all: a page that
+                                          // fails drops the pages before it.
+                                          if (!status.ok()) {
+                                              _loadStatus = status;
+                                              _photos.clear();
+                                              _loading = false;
+                                              ReadFailedView::showErrorBar(status);
+                                              _show();
+                                              return;
+                                          }
+                                          const bool more = page.size() >= kPageSize;
                                           _photos.append(page);
                                           if (more) {
                                               _load(offset + page.size());
@@ -177,11 +190,21 @@ void UserPhotosDialog::_load(qint64 offset)
                                       });
 }
 
+void UserPhotosDialog::_reload()
+{
+    _loading = true;
+    _loadStatus = CallStatus::done();
+    _photos.clear();
+    _show();
+    _load(0);
+}
+
 void UserPhotosDialog::_show()
 {
     static_cast<UserPhotosModel *>(_grid->model())->reset();
-    _states->setCurrentIndex(_loading ? 0 : _photos.isEmpty() ? 1 : 2);
-    _extract->setVisible(!_loading && !_photos.isEmpty());
+    _failed->setStatus(_loadStatus);
+    _states->setCurrentIndex(_loading ? 0 : !_loadStatus.ok() ? 3 : _photos.isEmpty() ? 1 : 2);
+    _extract->setVisible(!_loading && _loadStatus.ok() && !_photos.isEmpty());
 }
 
 DialogHandle UserPhotosDialog::open(QWidget *context, const Project &project, const UserProject &user)

@@ -3,6 +3,7 @@
 #include "model/photo_draft.h"
 #include "model/project.h"
 #include "model/user_project.h"
+#include "service/call_status.h"
 
 #include <QList>
 #include <QWidget>
@@ -14,10 +15,13 @@ class QStackedWidget;
 namespace vantrel {
 
 struct DialogHandle;
+class ReadFailedView;
 
 // "「nickname」选择的照片": the picks of one customer of the project, read
 // page by page until a short page, in 5 columns of thumbnails (a veil with
 // the name and size while hovered), and "快速分片" for exactly those files.
+// Picks that could not be read show the failed state with its reason and
+// "重新加载", never "该客户尚未选择照片".
 class UserPhotosDialog : public QWidget
 {
     Q_OBJECT
@@ -38,20 +42,23 @@ public:
     const QList<PhotoDraft> &photos() const { return _photos; }
     QListView *grid() const { return _grid; }
     QPushButton *extractButton() const { return _extract; }
-    // "loading", "empty" or "grid".
+    // "loading", "empty", "grid" or "failed".
     QString state() const;
 
 private:
     void _load(qint64 offset);
+    void _reload();
     void _show();
 
     Project _project;
     UserProject _user;
     bool _loading = true;
     QList<PhotoDraft> _photos;
+    CallStatus _loadStatus = CallStatus::done();
     QStackedWidget *_states = nullptr;
     QListView *_grid = nullptr;
     QPushButton *_extract = nullptr;
+    ReadFailedView *_failed = nullptr;
 };
 
 } // namespace vantrel

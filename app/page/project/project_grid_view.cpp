@@ -6,6 +6,7 @@
 #include "page/project/project_grid_columns.h"
 #include "page/project/project_grid_delegate.h"
 #include "page/project/project_month_model.h"
+#include "widget/read_failed_view.h"
 #include "widget/theme.h"
 
 #include <QContextMenuEvent>
@@ -23,6 +24,10 @@ namespace vantrel {
 ProjectGridView::ProjectGridView(ProjectMonthModel *model, ProjectCoverCache *covers, Options options,
                                  QWidget *parent)
     : QListView(parent), _model(model), _covers(covers), _options(std::move(options)), _ring(new QTimer(this)),
+      _failed(new ReadFailedView([this] {
+          if (_list)
+              _list->loadProjectList();
+      }, this)),
       _actions(new ProjectCardActions(this)), _account(ProjectCardActions::signedInAccount())
 {
     connect(this, &ProjectGridView::projectClicked, _actions, &ProjectCardActions::open);
@@ -79,6 +84,8 @@ ProjectGridView::ProjectGridView(ProjectMonthModel *model, ProjectCoverCache *co
     connect(_model, &QAbstractItemModel::rowsRemoved, this, [this] { _updateRing(); });
     connect(_model, &QAbstractItemModel::modelReset, this, [this] { _updateRing(); });
     connect(_model, &QAbstractItemModel::dataChanged, this, [this] { _updateRing(); });
+    _failed->setObjectName(QStringLiteral("projectGridFailed"));
+    _failed->hide();
 }
 
 ProjectGridView::~ProjectGridView() = default;
@@ -93,6 +100,7 @@ void ProjectGridView::attach(ProjectPagedList *list)
     const auto sync = [this] {
         _model->setGroups(_list->groups());
         _model->setHasMore(_list->hasMore());
+        _syncFailed();
         viewport()->update();
     };
     connect(list, &ProjectPagedList::listReset, this, sync);
@@ -101,7 +109,10 @@ void ProjectGridView::attach(ProjectPagedList *list)
         if (index >= 0 && index < _list->projects().size())
             _model->replaceProject(_list->projects().at(index));
     });
-    connect(list, &ProjectPagedList::stateChanged, this, [this] { _model->setHasMore(_list->hasMore()); });
+    connect(list, &ProjectPagedList::stateChanged, this, [this] {
+        _model->setHasMore(_list->hasMore());
+        _syncFailed();
+    });
     connect(this, &ProjectGridView::scrolled, list, &ProjectPagedList::scrolled);
     sync();
 }
@@ -293,9 +304,25 @@ void ProjectGridView::paintEvent(QPaintEvent *event)
     QListView::paintEvent(event);
 }
 
+bool ProjectGridView::showsFailed() const
+{
+    return _list && _list->hasFailed();
+}
+
+void ProjectGridView::_syncFailed()
+{
+    if (showsFailed())
+        _failed->setStatus(_list->lastLoadStatus());
+    _failed->setGeometry(viewport()->geometry());
+    _failed->setVisible(showsFailed());
+    if (_failed->isVisible())
+        _failed->raise();
+}
+
 void ProjectGridView::resizeEvent(QResizeEvent *event)
 {
     QListView::resizeEvent(event);
+    _failed->setGeometry(viewport()->geometry());
     // Every row's height follows the width.
     scheduleDelayedItemsLayout();
 }

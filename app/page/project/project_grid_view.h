@@ -18,12 +18,15 @@ class ProjectCardActions;
 class ProjectCoverCache;
 class ProjectMonthModel;
 class ProjectPagedList;
+class ReadFailedView;
 
 // One scrolling view of a month-grouped project grid: month headers, rows of
 // cards and the footer, painted by one delegate from ProjectMonthModel.
 // The cell width follows the view's width and the model's column count,
 // the height is width / 0.755. Covers come through ProjectCoverCache and the
-// rows showing one are repainted when it arrives.
+// rows showing one are repainted when it arrives. While the attached list's
+// first page failed and nothing is listed, the failed state with its reason
+// and "重新加载" (which reads the first page again) stands over the grid.
 class ProjectGridView : public QListView
 {
     Q_OBJECT
@@ -88,6 +91,9 @@ public:
     ProjectCardActions *actions() const { return _actions; }
     // The phase of the footer's progress ring (0 to 1).
     qreal ringPhase() const { return _ringPhase; }
+    // The attached list could not be read and nothing is listed.
+    bool showsFailed() const;
+    ReadFailedView *failedView() const { return _failed; }
 
     // The row whose top is nearest above the point of the list's height in
     // pixels, for scrolling tests and benches.
@@ -115,6 +121,7 @@ protected:
 private:
     void _setHover(int row, int column);
     void _updateRing();
+    void _syncFailed();
 
     ProjectMonthModel *_model;
     ProjectCoverCache *_covers;
@@ -123,6 +130,7 @@ private:
     int _hoverColumn = -1;
     Hit _pressed;
     QTimer *_ring;
+    ReadFailedView *_failed;
     QPointer<ProjectPagedList> _list;
     ProjectCardActions *_actions;
     std::optional<Photog> _account;

@@ -35,8 +35,6 @@ RecyclePane::RecyclePane(QWidget *parent) : QWidget(parent)
     _stack = new QStackedWidget(this);
     _stack->addWidget(_buildEmptyView());
     _stack->addWidget(_buildListView());
-    _failed = new ReadFailedView([this] { _controller->loadProjectList(); });
-    _stack->addWidget(_failed);
     layout->addWidget(_stack);
     connect(_controller, &ProjectPagedList::listReset, this, &RecyclePane::_sync);
     connect(_controller, &ProjectPagedList::stateChanged, this, &RecyclePane::_sync);
@@ -84,7 +82,7 @@ QWidget *RecyclePane::_buildListView()
     header->addWidget(title);
     header->addStretch();
     auto *refreshButton = ProjectListControls::button(QStringLiteral("刷新"), box);
-    auto *emptyButton = ProjectListControls::button(QStringLiteral("清空回收站"), box);
+    auto *emptyButton = _emptyButton = ProjectListControls::button(QStringLiteral("清空回收站"), box);
     emptyButton->setObjectName(QStringLiteral("recycleEmptyButton"));
     connect(refreshButton, &QPushButton::clicked, this, &RecyclePane::refresh);
     connect(emptyButton, &QPushButton::clicked, this, &RecyclePane::emptyBin);
@@ -109,17 +107,16 @@ bool RecyclePane::showsEmptyView() const
 
 bool RecyclePane::showsFailedView() const
 {
-    return _stack->currentWidget() == _failed;
+    return _stack->currentIndex() == 1 && _grid->showsFailed();
 }
 
 void RecyclePane::_sync()
 {
-    if (_controller && _controller->hasFailed()) {
-        _failed->setStatus(_controller->lastLoadStatus());
-        _stack->setCurrentWidget(_failed);
-        return;
-    }
-    _stack->setCurrentIndex(_controller && !_controller->groups().isEmpty() ? 1 : 0);
+    // A bin that could not be read keeps its title and tools above the
+    // grid's failed state; it is not emptied unseen.
+    const bool failed = _controller && _controller->hasFailed();
+    _emptyButton->setEnabled(!failed);
+    _stack->setCurrentIndex(failed || (_controller && !_controller->groups().isEmpty()) ? 1 : 0);
 }
 
 void RecyclePane::_syncColumns()
@@ -144,6 +141,10 @@ void RecyclePane::emptyBin()
 {
     if (!_hasPermission(PermissionKeys::manageProject)) {
         DashboardController::refuse();
+        return;
+    }
+    if (_controller && _controller->hasFailed()) {
+        ReadFailedView::showErrorBar(_controller->lastLoadStatus());
         return;
     }
     ConfirmDialogOptions options;

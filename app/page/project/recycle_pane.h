@@ -9,12 +9,12 @@
 
 #include <functional>
 
+class QPushButton;
 class QStackedWidget;
 
 namespace vantrel {
 
 class ProjectGridView;
-class ReadFailedView;
 class ProjectMonthModel;
 
 // The home page's "回收站": the removed projects grouped by the month of
@@ -33,7 +33,8 @@ public:
     RecycleController *controller() const { return _controller; }
     ProjectGridView *grid() const { return _grid; }
     bool showsEmptyView() const;
-    // The bin could not be read and nothing is listed.
+    // The bin could not be read and nothing is listed: the title and tools
+    // stay above the grid's failed state.
     bool showsFailedView() const;
 
     // "刷新", "点击刷新" and the menu's entry.
@@ -63,7 +64,7 @@ private:
     QPointer<RecycleController> _controller;
     PermissionTest _permissionTest;
     QStackedWidget *_stack = nullptr;
-    ReadFailedView *_failed = nullptr;
+    QPushButton *_emptyButton = nullptr;
     ProjectMonthModel *_model = nullptr;
     ProjectGridView *_grid = nullptr;
 };

@@ -429,6 +429,12 @@ void GroupTitleBar::sendToCustomers()
 {
     if (!_controller)
         return;
+    // Members that could not be read are not "no photos": the failure is
+    // told, and the page's failed state offers "重新加载".
+    if (_controller->membersFailed()) {
+        ReadFailedView::showErrorBar(_controller->membersReadStatus());
+        return;
+    }
     if (_controller->projects().isEmpty()) {
         ViewUtil::showInfoBar(window(), QStringLiteral("还没有可选的照片"), {}, InfoBarSeverity::error);
         return;

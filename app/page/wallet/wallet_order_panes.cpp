@@ -395,6 +395,10 @@ QAbstractButton *WalletOrderPane::nextButton() const
 
 QString WalletOrderPane::footerText() const
 {
+    // The page count is the backend's: it is told only with orders it
+    // answered, never before a first answer nor over a read that failed.
+    if (!_shownQuery || showsFailed())
+        return {};
     return QStringLiteral("共 %1 页    当前第 %2 页").arg(_pageCount).arg(_pageNum);
 }
 
