@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -96,7 +97,9 @@ QColor InfoBar::accentOf(InfoBarSeverity severity)
 
 InfoBar::InfoBar(const QString &title, const QString &content, InfoBarSeverity severity, int milliseconds,
                  QPointF alignment, QWidget *layer)
-    : QWidget(layer), _severity(severity), _duration(milliseconds), _alignment(alignment)
+    : QWidget(layer), _severity(severity),
+      _duration(severity == InfoBarSeverity::error && milliseconds > 0 ? std::max(milliseconds, kFailureMs) : milliseconds),
+      _alignment(alignment)
 {
     static quint64 created = 0;
     _sequence = ++created;
@@ -188,6 +191,33 @@ QSize InfoBar::sizeWithin(int width)
 
 QString InfoBar::title() const { return _title->text(); }
 QString InfoBar::content() const { return _content->text(); }
+
+void InfoBar::setAction(const QString &text, std::function<void()> onClick)
+{
+    _onAction = std::move(onClick);
+    if (!_action) {
+        _action = new QPushButton(this);
+        _action->setFlat(true);
+        _action->setCursor(Qt::PointingHandCursor);
+        _action->setFont(Theme::font(14));
+        _action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 2px 6px; }")
+                                   .arg(Theme::accent().name()));
+        connect(_action, &QPushButton::clicked, this, [this] {
+            const std::function<void()> run = _onAction;
+            dismiss();
+            if (run)
+                run();
+        });
+        auto *row = static_cast<QHBoxLayout *>(layout());
+        row->insertWidget(row->indexOf(_close), _action, 0, Qt::AlignTop);
+        // Shown now, not on the layout's next turn, so the size below counts it.
+        _action->show();
+    }
+    _action->setText(text);
+    adjustSize();
+    if (QWidget *layer = parentWidget())
+        _relayout(layer);
+}
 
 void InfoBar::dismiss()
 {

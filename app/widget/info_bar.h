@@ -4,7 +4,10 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 namespace vantrel {
 
@@ -19,10 +22,14 @@ enum class InfoBarSeverity { info, success, warning, error };
 // at one place stack upwards, and the oldest give way where the stack would
 // rise above the layer. A stack never covers the buttons of the dialog on
 // top: it moves right below or above it, or to the top of the layer.
+// A failure stays at least kFailureMs, whatever time it was raised with:
+// it carries a reason to read, and a short time would take it away first.
 class InfoBar : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kFailureMs = 8000;
+
     InfoBar(const QString &title, const QString &content, InfoBarSeverity severity, int milliseconds,
             QPointF alignment, QWidget *layer);
 
@@ -32,6 +39,11 @@ public:
     int duration() const { return _duration; }
     QPointF alignment() const { return _alignment; }
     QWidget *closeButton() const { return _close; }
+
+    // A link before the cross ("查看") that runs `onClick` and removes the bar.
+    void setAction(const QString &text, std::function<void()> onClick);
+    QPushButton *actionButton() const { return _action; }
+    const std::function<void()> &actionHandler() const { return _onAction; }
 
     // Removes the bar now.
     void dismiss();
@@ -60,6 +72,8 @@ private:
     QLabel *_content;
     int _contentWidth = 0;
     QWidget *_close;
+    QPushButton *_action = nullptr;
+    std::function<void()> _onAction;
     bool _dismissed = false;
     bool _counting = false;
     quint64 _sequence = 0;
