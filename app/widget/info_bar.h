@@ -21,7 +21,8 @@ enum class InfoBarSeverity { info, success, warning, error };
 // its layer in -1..1 coordinates ((0, 0.7): centred, low in the page); bars
 // at one place stack upwards, and the oldest give way where the stack would
 // rise above the layer. A stack never covers the buttons of the dialog on
-// top: it moves right below or above it, or to the top of the layer.
+// top: it moves right below or above it, or to the top of the layer; with
+// no dialog open, it moves up (or else down) off the page's buttons.
 // A failure stays at least kFailureMs, whatever time it was raised with:
 // it carries a reason to read, and a short time would take it away first.
 class InfoBar : public QWidget
@@ -59,6 +60,9 @@ private:
     // How far a stack of bars covering `spread` moves to clear the topmost
     // dialog of the layer's page (0 when it covers none).
     static int _shiftBesideDialog(QWidget *layer, const QRect &spread);
+    // How far such a stack moves off the buttons of the page itself (0 when
+    // it covers none, or has no room beside them).
+    static int _shiftOffButtons(QWidget *layer, const QRect &spread);
     // The bar's size in a layer's room `width` wide: never wider, and as
     // tall as its wrapped lines are.
     QSize sizeWithin(int width);
