@@ -20,4 +20,21 @@ QByteArray imageFormatOf(const QByteArray &bytes)
     return {};
 }
 
+bool formatMatchesName(const QByteArray &bytes, const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return true;
+    const QString extension = name.mid(dot + 1).toLower();
+    QByteArray named;
+    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
+        named = "jpeg";
+    else if (extension == QLatin1String("png") || extension == QLatin1String("webp") || extension == QLatin1String("gif")
+             || extension == QLatin1String("bmp"))
+        named = extension.toLatin1();
+    const QByteArray held = imageFormatOf(bytes);
+    // Bytes of no known format are the decoder's to refuse, with its reason.
+    return named.isEmpty() || held.isEmpty() || held == named;
+}
+
 } // namespace vantrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 namespace vantrel {
 
@@ -13,5 +14,10 @@ namespace vantrel {
 // read. Told the format, it loads the plugins in turn only until one takes
 // that format: WebP's is the first one asked.
 QByteArray imageFormatOf(const QByteArray &bytes);
+
+// Whether a file named `name` may hold these bytes: a name ending in .jpg or
+// .jpeg must hold a JPEG, .png a PNG, .webp, .gif and .bmp theirs, whatever
+// decodes; other names are not bound to a format.
+bool formatMatchesName(const QByteArray &bytes, const QString &name);
 
 } // namespace vantrel
