@@ -66,7 +66,6 @@ QList<PhotoCase> photoCases()
         {"PNG with alpha", "logo.png", checkPng(alpha), nullptr},
         // Told by its content, not by its name: no PNG goes up as a JPG.
         {"PNG named .JPG", "shot.JPG", checkPng(alpha), "图片格式与扩展名不符"},
-        {"JPEG named .png", "shot.png", jpeg, "图片格式与扩展名不符"},
         {"16-bit PNG", "deep.png", checkPng(deep), nullptr},
         {"large valid JPEG", "big.jpg", large, nullptr},
     };

@@ -26,15 +26,11 @@ bool formatMatchesName(const QByteArray &bytes, const QString &name)
     if (dot < 0)
         return true;
     const QString extension = name.mid(dot + 1).toLower();
-    QByteArray named;
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("jpeg"))
-        named = "jpeg";
-    else if (extension == QLatin1String("png") || extension == QLatin1String("webp") || extension == QLatin1String("gif")
-             || extension == QLatin1String("bmp"))
-        named = extension.toLatin1();
+    if (extension != QLatin1String("jpg") && extension != QLatin1String("jpeg"))
+        return true;
     const QByteArray held = imageFormatOf(bytes);
     // Bytes of no known format are the decoder's to refuse, with its reason.
-    return named.isEmpty() || held.isEmpty() || held == named;
+    return held.isEmpty() || held == "jpeg";
 }
 
 } // namespace vantrel

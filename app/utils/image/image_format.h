@@ -16,8 +16,9 @@ namespace vantrel {
 QByteArray imageFormatOf(const QByteArray &bytes);
 
 // Whether a file named `name` may hold these bytes: a name ending in .jpg or
-// .jpeg must hold a JPEG, .png a PNG, .webp, .gif and .bmp theirs, whatever
-// decodes; other names are not bound to a format.
+// .jpeg (a JPG photo to the studio and its clients) must hold a JPEG, so a
+// PNG renamed .JPG is no JPG photo. Other names are not bound to a format,
+// and bytes of no known format are left to the decoder.
 bool formatMatchesName(const QByteArray &bytes, const QString &name);
 
 } // namespace vantrel
