@@ -3,6 +3,7 @@
 #include "platform/overlay_host.h"
 #include "widget/theme.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
@@ -96,7 +98,9 @@ QColor InfoBar::accentOf(InfoBarSeverity severity)
 
 InfoBar::InfoBar(const QString &title, const QString &content, InfoBarSeverity severity, int milliseconds,
                  QPointF alignment, QWidget *layer)
-    : QWidget(layer), _severity(severity), _duration(milliseconds), _alignment(alignment)
+    : QWidget(layer), _severity(severity),
+      _duration(severity == InfoBarSeverity::error && milliseconds > 0 ? std::max(milliseconds, kFailureMs) : milliseconds),
+      _alignment(alignment)
 {
     static quint64 created = 0;
     _sequence = ++created;
@@ -189,6 +193,33 @@ QSize InfoBar::sizeWithin(int width)
 QString InfoBar::title() const { return _title->text(); }
 QString InfoBar::content() const { return _content->text(); }
 
+void InfoBar::setAction(const QString &text, std::function<void()> onClick)
+{
+    _onAction = std::move(onClick);
+    if (!_action) {
+        _action = new QPushButton(this);
+        _action->setFlat(true);
+        _action->setCursor(Qt::PointingHandCursor);
+        _action->setFont(Theme::font(14));
+        _action->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 2px 6px; }")
+                                   .arg(Theme::accent().name()));
+        connect(_action, &QPushButton::clicked, this, [this] {
+            const std::function<void()> run = _onAction;
+            dismiss();
+            if (run)
+                run();
+        });
+        auto *row = static_cast<QHBoxLayout *>(layout());
+        row->insertWidget(row->indexOf(_close), _action, 0, Qt::AlignTop);
+        // Shown now, not on the layout's next turn, so the size below counts it.
+        _action->show();
+    }
+    _action->setText(text);
+    adjustSize();
+    if (QWidget *layer = parentWidget())
+        _relayout(layer);
+}
+
 void InfoBar::dismiss()
 {
     if (_dismissed)
@@ -249,7 +280,9 @@ void InfoBar::_relayout(QWidget *layer)
             places << QRect(QPoint(x, y), size);
             spread |= places.last();
         }
-        const int shift = _shiftBesideDialog(layer, spread);
+        int shift = _shiftBesideDialog(layer, spread);
+        if (shift == 0)
+            shift = _shiftOffButtons(layer, spread);
         for (int i = 0; i < stack.size(); ++i)
             stack[i]->setGeometry(places[i].translated(0, shift));
     }
@@ -277,6 +310,40 @@ int InfoBar::_shiftBesideDialog(QWidget *layer, const QRect &spread)
     // No room beside it: at the top of the page, over the dialog's head
     // rather than its buttons.
     return std::min(0, kStackGap - spread.top());
+}
+
+int InfoBar::_shiftOffButtons(QWidget *layer, const QRect &spread)
+{
+    const OverlayHost *host = OverlayHost::of(layer);
+    QWidget *page = layer->parentWidget();
+    if (!page || spread.isEmpty() || (host && host->dialog(host->topmost())))
+        return 0;
+    // The page's own buttons under the stack, in the layer's coordinates.
+    const auto coveredBy = [&](const QRect &place) {
+        QRect covered;
+        for (const QAbstractButton *button : page->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible() || layer->isAncestorOf(button))
+                continue;
+            const QRect at(button->mapTo(page, QPoint()) - layer->pos(), button->size());
+            if (at.intersects(place))
+                covered |= at;
+        }
+        return covered;
+    };
+    for (const int direction : {-1, 1}) {
+        int shift = 0;
+        // Each move may meet the next button; a few steps find the free place.
+        for (int step = 0; step < 4; ++step) {
+            const QRect covered = coveredBy(spread.translated(0, shift));
+            if (covered.isEmpty())
+                return shift;
+            shift = direction < 0 ? covered.top() - kStackGap - 1 - spread.bottom()
+                                  : covered.bottom() + 1 + kStackGap - spread.top();
+            if (spread.top() + shift < 0 || spread.bottom() + shift >= layer->height())
+                break;
+        }
+    }
+    return 0;
 }
 
 bool InfoBar::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,10 @@
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 
 namespace vantrel {
 
@@ -18,11 +21,16 @@ enum class InfoBarSeverity { info, success, warning, error };
 // its layer in -1..1 coordinates ((0, 0.7): centred, low in the page); bars
 // at one place stack upwards, and the oldest give way where the stack would
 // rise above the layer. A stack never covers the buttons of the dialog on
-// top: it moves right below or above it, or to the top of the layer.
+// top: it moves right below or above it, or to the top of the layer; with
+// no dialog open, it moves up (or else down) off the page's buttons.
+// A failure stays at least kFailureMs, whatever time it was raised with:
+// it carries a reason to read, and a short time would take it away first.
 class InfoBar : public QWidget
 {
     Q_OBJECT
 public:
+    static constexpr int kFailureMs = 8000;
+
     InfoBar(const QString &title, const QString &content, InfoBarSeverity severity, int milliseconds,
             QPointF alignment, QWidget *layer);
 
@@ -32,6 +40,11 @@ public:
     int duration() const { return _duration; }
     QPointF alignment() const { return _alignment; }
     QWidget *closeButton() const { return _close; }
+
+    // A link before the cross ("查看") that runs `onClick` and removes the bar.
+    void setAction(const QString &text, std::function<void()> onClick);
+    QPushButton *actionButton() const { return _action; }
+    const std::function<void()> &actionHandler() const { return _onAction; }
 
     // Removes the bar now.
     void dismiss();
@@ -47,6 +60,9 @@ private:
     // How far a stack of bars covering `spread` moves to clear the topmost
     // dialog of the layer's page (0 when it covers none).
     static int _shiftBesideDialog(QWidget *layer, const QRect &spread);
+    // How far such a stack moves off the buttons of the page itself (0 when
+    // it covers none, or has no room beside them).
+    static int _shiftOffButtons(QWidget *layer, const QRect &spread);
     // The bar's size in a layer's room `width` wide: never wider, and as
     // tall as its wrapped lines are.
     QSize sizeWithin(int width);
@@ -60,6 +76,8 @@ private:
     QLabel *_content;
     int _contentWidth = 0;
     QWidget *_close;
+    QPushButton *_action = nullptr;
+    std::function<void()> _onAction;
     bool _dismissed = false;
     bool _counting = false;
     quint64 _sequence = 0;

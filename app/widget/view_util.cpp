@@ -2,6 +2,7 @@
 
 #include "platform/router.h"
 #include "service/call_wait.h"
+#include "widget/info_bar.h"
 #include "widget/loading_dialog.h"
 #include "widget/message_dialog.h"
 
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -131,7 +133,9 @@ void followTopPage(InfoBar *bar, int milliseconds)
         if (!host || host->infoBarLayer() == bar->parentWidget() || bar->isHidden())
             return;
         const int left = std::max(kHandedBarMinMs, milliseconds - int(since->elapsed()));
-        raiseGlobalBar(bar->title(), bar->content(), bar->severity(), bar->alignment(), left);
+        InfoBar *moved = raiseGlobalBar(bar->title(), bar->content(), bar->severity(), bar->alignment(), left);
+        if (moved && bar->actionButton())
+            moved->setAction(bar->actionButton()->text(), bar->actionHandler());
         bar->dismiss();
     });
 }

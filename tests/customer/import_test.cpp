@@ -7,11 +7,14 @@
 #include "model/customer.h"
 #include "page/customer/customer_batch_enter_dialog.h"
 #include "platform/overlay_host.h"
+#include "widget/info_bar.h"
+#include "support/shown_bars.h"
 #include "widget/view_util.h"
 #include "support/service_fixture.h"
 #include "utils/xlsx/xlsx_reader.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QUrl>
@@ -804,6 +807,35 @@ protected:
     }
     std::unique_ptr<QWidget> page;
 };
+
+// A refused file is told by a bar that stays as long as the project's other
+// failures: it is still on the page when a short notice raised beside it has
+// gone, and it goes by itself after that.
+TEST_F(ImportDialog, RefusalBarsStayAsLongAsTheOtherFailures)
+{
+    CustomerBatchEnterDialog *dialog = openDialog();
+    ASSERT_NE(dialog, nullptr);
+    const QString big = dir.filePath(QStringLiteral("太大.xlsx"));
+    QFile file(big);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(CustomerImportRead::maxFileBytes + 1, 'x'));
+    file.close();
+    dialog->takeChosenFile(big);
+    const auto refusal = [&]() -> InfoBar * {
+        for (InfoBar *bar : test::seenInfoBars(page.get()))
+            if (bar->content() == QStringLiteral("文件不能大于1MB"))
+                return bar;
+        return nullptr;
+    };
+    ASSERT_NE(refusal(), nullptr);
+    EXPECT_GE(refusal()->duration(), InfoBar::kFailureMs);
+    const QPointer<InfoBar> brief = ViewUtil::showInfoBar(page.get(), QStringLiteral("参照"), {}, InfoBarSeverity::info, 2);
+    ASSERT_TRUE(brief);
+    ASSERT_TRUE(waitFor([&] { return !brief; }, 10000));
+    EXPECT_NE(refusal(), nullptr) << "the refusal went with the short notice";
+    ASSERT_TRUE(waitFor([&] { return refusal() == nullptr; }, InfoBar::kFailureMs + 5000));
+    takeInfoBars(page.get());
+}
 
 TEST_F(ImportDialog, RefusesOversizedAndForeignFilesAndShowsTheCheckedRows)
 {

@@ -486,7 +486,8 @@ TEST_F(AppStartTest, FailedCallsShowTheirBarOnTheShownPage)
         EXPECT_EQ(shown[0]->title(), c.title);
         EXPECT_EQ(shown[0]->content(), c.content);
         EXPECT_EQ(shown[0]->severity(), c.severity);
-        EXPECT_EQ(shown[0]->duration(), 2000);
+        // A failure stays a failure's time; a warning keeps the usual one.
+        EXPECT_EQ(shown[0]->duration(), c.severity == InfoBarSeverity::error ? InfoBar::kFailureMs : 2000);
     }
     QDir().mkpath(QStringLiteral(VANTREL_TEST_OUTPUT_DIR));
     EXPECT_TRUE(window->grab().toImage().save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/start_error_bar.png"), "PNG"));

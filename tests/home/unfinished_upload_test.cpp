@@ -173,5 +173,34 @@ TEST_F(UnfinishedUploadTest, NotRemindedAgainOnceDismissedAndNothingAskedWithout
     EXPECT_EQ(shownQuestion(), nullptr);
 }
 
+// A photo chosen for three projects is one photo to the user: the question
+// counts the files, with the uploads beside them, and says that "不再提醒"
+// gives the photos up.
+TEST_F(UnfinishedUploadTest, APhotoForSeveralOwnersIsCountedOnceAndDismissingSaysItGivesThemUp)
+{
+    const UploadTarget first = createProject(QStringLiteral("甲"));
+    const UploadTarget second = createProject(QStringLiteral("乙"));
+    const UploadTarget third = createProject(QStringLiteral("丙"));
+    {
+        UploadController last;
+        last.onInit();
+        last.addList(drafts(first, 2) + drafts(second, 2) + drafts(third, 2));
+        last.onClose();
+    }
+    openHome();
+    MessageDialog *question = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (question = shownQuestion()) != nullptr; }));
+    const QStringList shown = labels(question);
+    EXPECT_TRUE(shown.contains(QStringLiteral("上次有2张照片（共6项上传）未上传完成：甲/底片、乙/底片、丙/底片")))
+        << shown.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(shown.join(QString()).contains(QStringLiteral("选择「不再提醒」将放弃上传这些照片")))
+        << shown.join(QLatin1Char(',')).toStdString();
+    saveShot(window, QStringLiteral("unfinished_upload_several_owners"));
+    question->cancelButton()->click();
+    settle();
+    EXPECT_TRUE(UploadController::find()->uploadItems().isEmpty());
+    EXPECT_FALSE(QFile::exists(UploadController::find()->recordPath()));
+}
+
 } // namespace
 } // namespace vantrel::test

@@ -259,6 +259,8 @@ TEST(PhotoPrepareTest, OnlyPhotosThatDecodeGoUpAndTheOthersSayWhy)
         // goes up unchanged, measured by its header.
         {"JPEG named .png", jpeg, "wrong.png", QSize(6000, 4000), FileFailure::none},
         {"PNG named .heic", png, "photo.heic", QSize(300, 200), FileFailure::none},
+        // A name that says JPG must hold a JPEG.
+        {"PNG named .JPG", png, "photo.JPG", std::nullopt, FileFailure::formatMismatch},
         // Cut files are never sent, re-encoded or not.
         {"truncated large JPEG", jpeg.left(jpeg.size() / 2), "cut.jpg", std::nullopt, FileFailure::damagedPicture},
         {"truncated small JPEG", small.left(small.size() / 2), "cut.jpg", std::nullopt, FileFailure::damagedPicture},

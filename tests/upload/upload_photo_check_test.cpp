@@ -64,6 +64,8 @@ QList<PhotoCase> photoCases()
         {"YCCK JPEG", "print2.jpg", makeJpeg(JpegKind::ycck, 300, 200), nullptr},
         {"progressive JPEG", "web.jpg", makeJpeg(JpegKind::progressive, 300, 200), nullptr},
         {"PNG with alpha", "logo.png", checkPng(alpha), nullptr},
+        // Told by its content, not by its name: no PNG goes up as a JPG.
+        {"PNG named .JPG", "shot.JPG", checkPng(alpha), "图片格式与扩展名不符"},
         {"16-bit PNG", "deep.png", checkPng(deep), nullptr},
         {"large valid JPEG", "big.jpg", large, nullptr},
     };
@@ -116,6 +118,7 @@ TEST_F(UploadPhotoCheckTest, BrokenPhotosAreRefusedWithWhyAndNothingOfThemIsSent
             if (c.refusal) {
                 EXPECT_EQ(item->status, UploadStatus::error);
                 EXPECT_EQ(item->errorMsg.value_or(QString()), QString::fromUtf8(c.refusal));
+                EXPECT_TRUE(item->refusedForGood) << "never offered again";
                 EXPECT_EQ(putsStarted(), putsBefore);
                 EXPECT_EQ(requestLog().forPath("/up").size(), 0);
                 EXPECT_EQ(requestLog().forPath(registration).size(), 0);

@@ -13,6 +13,7 @@
 #include "platform/stored_keys.h"
 #include "widget/view_util.h"
 #include "fault.h"
+#include "qiniu/base/storage/storage.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -421,6 +422,34 @@ TEST_F(UploadQueueTest, FailuresEndInErrorWithTheirReasonAndTheQueueGoesOn)
         EXPECT_EQ(registeredDrafts(project.id).contains(failing->name), false);
         EXPECT_EQ(requestLog().forPath("/up").size(), (c.put ? 1 : 0) + (c.nextSucceeds ? 1 : 0));
     }
+}
+
+// A put that gets no answer at all fails as a time-out, and says so; one
+// that was answered with a refusal stays "上传失败".
+TEST_F(UploadQueueTest, APutWithoutAnAnswerIsToldAsATimeOut)
+{
+    const UploadTarget project = createProject("超时");
+    startQueue();
+    const QString endpoint = baseUrl().toString() + "/qiniu-uc";
+    queue().setStorageSetup([endpoint](Storage &storage) {
+        storage.config().defaultHostProvider()->setRegionQueryEndpoint(endpoint);
+        storage.config().setIdleTimeoutMs(300);
+    });
+    faults().add("/up", Fault::silence(), 100);
+    const UploadItemPtr item = makeItem(1, project, "SLOW.jpg");
+    queue().addList({item});
+    ASSERT_TRUE(waitSettled(30000));
+    EXPECT_EQ(item->status, UploadStatus::error);
+    EXPECT_TRUE(item->errorMsg.value_or(QString()).startsWith(QStringLiteral("上传超时"))) << item->errorMsg.value_or("").toStdString();
+    EXPECT_FALSE(item->refusedForGood) << "a time-out may pass another time";
+    EXPECT_TRUE(registeredDrafts(project.id).isEmpty());
+
+    faults().clear();
+    faults().add("/up", Fault::httpStatus(400));
+    const UploadItemPtr refused = makeItem(1, project, "REFUSED.jpg");
+    queue().addList({refused});
+    ASSERT_TRUE(waitSettled(30000));
+    EXPECT_EQ(refused->errorMsg, QString("上传失败"));
 }
 
 TEST_F(UploadQueueTest, RetryPutsAFailedItemAgainUnderANewKey)

@@ -15,6 +15,8 @@
 #include "controller/photo/wait_select_controller.h"
 #include "qiniu/base/storage/storage.h"
 #include "widget/info_bar.h"
+#include <QScreen>
+#include <QFontMetrics>
 #include "widget/message_dialog.h"
 #include "platform/overlay_host.h"
 #include "platform/registry.h"
@@ -24,6 +26,7 @@
 #include "support/shown_bars.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QClipboard>
 #include <QImage>
@@ -412,29 +415,57 @@ TEST_F(UploadViewsTest, OverlayCountsFliesInAndOpensOneDialog)
 }
 
 // A failed upload is told on the page in view, not only by the tab's red
-// mark: a bar with the count that opens the task centre on its failed list.
+// mark: the page's failure bar with the count, whose "查看" opens the task
+// centre on its failed list. It is an ordinary bar: it goes after a
+// failure's time, keeps off the buttons of an open dialog and never comes
+// while the task centre itself is open.
 TEST_F(UploadViewsTest, FailedUploadsShowABarInViewThatLeadsToTheirList)
 {
+    // A page's own button where the bars go: the bar keeps off it.
+    auto *save = new QPushButton(QStringLiteral("保存设置"), page.get());
+    save->setGeometry(page->width() / 2 - 150, int(page->height() * 0.85) - 19, 300, 38);
+    save->show();
     auto *overlay = new UploadOverlay(page.get());
-    QWidget *bar = overlay->failedBar();
-    ASSERT_NE(bar, nullptr);
     const auto seen = [&] {
-        if (!bar->isVisible() || !page->rect().contains(bar->geometry()))
-            return false;
-        // Nothing of the page lies over it: a click on it reaches the bar.
-        QWidget *under = page->childAt(bar->geometry().center());
-        return under == bar || bar->isAncestorOf(under);
+        InfoBar *bar = overlay->failedBar();
+        return bar && test::seenInfoBars(page.get()).contains(bar) && page->rect().contains(bar->geometry());
     };
     EXPECT_FALSE(seen());
 
     QList<UploadItemPtr> items = fillQueue();
     ASSERT_TRUE(waitFor(seen));
     EXPECT_EQ(overlay->failedBarText(), QStringLiteral("2张照片上传失败"));
+    ASSERT_NE(overlay->failedBarButton(), nullptr);
     EXPECT_EQ(overlay->failedBarButton()->text(), QStringLiteral("查看"));
-    EXPECT_FALSE(bar->geometry().intersects(overlay->tabRect()));
+    EXPECT_FALSE(overlay->failedBar()->geometry().intersects(overlay->tabRect()));
+    EXPECT_FALSE(QRect(overlay->failedBar()->mapTo(page.get(), QPoint()), overlay->failedBar()->size())
+                     .intersects(save->geometry()))
+        << "over 保存设置";
+    // Its link has its own room: every piece of the bar lies inside it, none over another.
+    const auto whole = [&] {
+        const InfoBar *bar = overlay->failedBar();
+        QList<QRect> taken;
+        for (const QWidget *part : bar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!part->isVisible())
+                continue;
+            if (!bar->rect().contains(part->geometry()))
+                return false;
+            for (const QRect &other : std::as_const(taken))
+                if (other.intersects(part->geometry()))
+                    return false;
+            taken << part->geometry();
+        }
+        return true;
+    };
+    ASSERT_TRUE(waitFor(whole));
+    // Nothing lies over it: a click on its link reaches the link.
+    ASSERT_TRUE(waitFor([&] {
+        QPushButton *link = overlay->failedBarButton();
+        return link && page->childAt(link->mapTo(page.get(), link->rect().center())) == link;
+    }));
     shot("overlay_failed_bar");
 
-    // "查看" opens the task centre on "上传失败".
+    // "查看" opens the task centre on "上传失败"; the bar goes.
     QTest::mouseClick(overlay->failedBarButton(), Qt::LeftButton);
     OverlayHost *host = OverlayHost::of(page.get());
     ASSERT_EQ(host->count(), 1);
@@ -443,23 +474,205 @@ TEST_F(UploadViewsTest, FailedUploadsShowABarInViewThatLeadsToTheirList)
     EXPECT_EQ(dialog->selectedIndex(), 2);
     EXPECT_TRUE(dialog->tabPage(2)->isVisible());
     EXPECT_FALSE(dialog->tabPage(0)->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !seen(); }));
+
+    // A failure while the task centre is open is shown there, with no bar
+    // over it.
+    items[1]->status = UploadStatus::error;
+    emit queue->changed();
+    EXPECT_EQ(dialog->tabItem(2)->count(), 3);
+    EXPECT_FALSE(seen());
     host->closeAll();
     ASSERT_TRUE(waitFor([&] { return !queue->isDialogOpen(); }));
+    emit queue->changed();
+    EXPECT_FALSE(seen()) << "told in the task centre already";
 
-    // Put away, it comes back with the next failure, with the new count.
-    QTest::mouseClick(overlay->failedBarClose(), Qt::LeftButton);
-    EXPECT_FALSE(bar->isVisible());
+    // The next failure comes over an open confirmation: the bar keeps off its buttons.
+    bool confirmed = false;
+    ConfirmDialogOptions options;
+    options.callback = [&confirmed] { confirmed = true; };
+    ViewUtil::showConfirmDialog(page.get(), QStringLiteral("确定保存设置吗？"), std::move(options));
+    QWidget *question = host->dialog(host->topmost());
+    ASSERT_NE(question, nullptr);
     items[0]->status = UploadStatus::error;
     emit queue->changed();
     ASSERT_TRUE(waitFor(seen));
-    EXPECT_EQ(overlay->failedBarText(), QStringLiteral("3张照片上传失败"));
+    EXPECT_EQ(overlay->failedBarText(), QStringLiteral("4张照片上传失败"));
+    ASSERT_TRUE(waitFor(whole));
+    const QRect barRect(overlay->failedBar()->mapToGlobal(QPoint()), overlay->failedBar()->size());
+    for (const QPushButton *button : question->findChildren<QPushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        const QRect buttonRect(button->mapToGlobal(QPoint()), button->size());
+        EXPECT_FALSE(barRect.intersects(buttonRect)) << button->text().toStdString();
+    }
+    shot("overlay_failed_bar_beside_dialog");
+    host->closeAll();
+    EXPECT_FALSE(confirmed);
+
+    // It goes by itself after a failure's time.
+    ASSERT_TRUE(waitFor([&] { return !seen(); }, InfoBar::kFailureMs + 5000));
+
+    // Put away, it comes back with the next failure, with the new count.
+    items[2]->status = UploadStatus::error;
+    emit queue->changed();
+    ASSERT_TRUE(waitFor(seen));
+    EXPECT_EQ(overlay->failedBarText(), QStringLiteral("5张照片上传失败"));
+    QTest::mouseClick(overlay->failedBarClose(), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !seen(); }));
+    emit queue->changed();
+    EXPECT_FALSE(seen());
 
     // No failure left: no bar.
+    items[3]->status = UploadStatus::error;
+    emit queue->changed();
+    ASSERT_TRUE(waitFor(seen));
     for (const UploadItemPtr &item : items)
         if (item->status == UploadStatus::error)
             item->status = UploadStatus::success;
     emit queue->changed();
-    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(waitFor([&] { return !seen(); }));
+}
+
+// The badge flies from the middle of the page to the tab and leaves nothing
+// painted behind: what the window shows (its backing store) holds, during
+// the flight, one badge at most where it is and where it just was, and
+// after it, only the tab's badge.
+TEST_F(UploadViewsTest, TheFlyInLeavesNothingPaintedBehind)
+{
+    // As on the home page: the overlay's page draws no background of its
+    // own (the window behind it does) and holds the dashboard's cards.
+    auto *home = new QWidget(page.get());
+    home->setGeometry(page->rect());
+    home->show();
+    auto *card = new QWidget(home);
+    card->setObjectName("card");
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet("#card { background: #1C1C1F; }");
+    card->setGeometry(40, 40, 1100, 620);
+    card->show();
+    auto *overlay = new UploadOverlay(home);
+    QList<UploadItemPtr> items;
+    for (int i = 0; i < 77; ++i)
+        items.append(row(QStringLiteral("B%1.jpg").arg(i), UploadStatus::processing));
+    const auto redOutside = [&](const QList<QRect> &allowed) {
+        QCoreApplication::processEvents();
+        const QImage shown = page->screen()->grabWindow(page->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        int red = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(shown.constScanLine(y));
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb c = line[x];
+                if (qRed(c) < 200 || qGreen(c) > 110 || qBlue(c) > 110)
+                    continue;
+                const bool inside = std::any_of(allowed.begin(), allowed.end(),
+                                                [&](const QRect &r) { return r.adjusted(-2, -2, 2, 2).contains(x, y); });
+                red += !inside;
+            }
+        }
+        return red;
+    };
+    ASSERT_EQ(redOutside({}), 0) << "nothing red before";
+    queue->addList(items);
+    ASSERT_TRUE(overlay->isFlying());
+    ASSERT_NE(overlay->flyingBadge(), nullptr);
+    QRect before = overlay->flyingBadge()->geometry();
+    int frames = 0;
+    while (overlay->isFlying()) {
+        const QPointF at = overlay->flyingPoint();
+        ASSERT_TRUE(waitFor([&] { return overlay->flyingPoint() != at || !overlay->isFlying(); }, 2000));
+        if (!overlay->isFlying())
+            break;
+        const QRect now = overlay->flyingBadge()->geometry();
+        EXPECT_EQ(now, UploadOverlay::badgeRect(overlay->flyingPoint().toPoint(), 77));
+        EXPECT_EQ(redOutside({now, before}), 0) << "frame " << frames;
+        before = now;
+        ++frames;
+    }
+    EXPECT_FALSE(overlay->flyingBadge()->isVisible());
+    ASSERT_TRUE(overlay->showsBadge());
+    const QRect tabBadge = overlay->tabBadgeRect();
+    ASSERT_TRUE(waitFor([&] { return redOutside({tabBadge}) == 0; }, 2000)) << redOutside({tabBadge}) << " red pixels left";
+    shot("overlay_after_fly_in");
+}
+
+// The failure tab shows each reason whole: on two lines where one is too
+// narrow, cut only past them, with the row's own reason in its tooltip; a
+// time-out is named as one; a photo that can never pass is offered no
+// "重试", and "全部重试" leaves it.
+TEST_F(UploadViewsTest, FailureReasonsAreShownWholeAndHopelessRowsAreNotRetried)
+{
+    struct Case
+    {
+        const char *name;
+        const char *reason;
+        bool refusedForGood;
+        QStringList actions;
+    };
+    const QStringList both{"重试", "移除"};
+    const Case cases[] = {
+        {"unknown outcome", "网络异常，结果未知，已重新读取", false, both},
+        {"full storage", "容量不足：存储空间不足以上传更多照片", false, both},
+        {"time-out", "上传超时：网络长时间无响应，请检查网络后重试", false, both},
+        {"broken photo", "图片已损坏", true, {"移除"}},
+        {"PNG named .JPG", "图片格式与扩展名不符", true, {"移除"}},
+    };
+    QList<UploadItemPtr> items;
+    for (const Case &c : cases) {
+        const UploadItemPtr item = row(QStringLiteral("%1.JPG").arg(QString::fromLatin1(c.name)), UploadStatus::error);
+        item->errorMsg = QString::fromUtf8(c.reason);
+        item->refusedForGood = c.refusedForGood;
+        item->resumable = !c.refusedForGood;
+        items << item;
+    }
+    // A photo that is not in the stand-in's project: retried, it fails again.
+    queue->addList(items);
+    UploadDialog *dialog = openDialog();
+    ASSERT_TRUE(dialog);
+    dialog->setSelectedIndex(2);
+    QTableView *table = dialog->tabPage(2)->table();
+    UploadTableModel *model = dialog->tabPage(2)->model();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(model->rowCount(), int(std::size(cases)));
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const Case &c = cases[r];
+        SCOPED_TRACE(c.name);
+        const QString reason = QString::fromUtf8(c.reason);
+        const QModelIndex status = model->index(r, UploadTableModel::StatusColumn);
+        const QRect cell = table->visualRect(status);
+        ASSERT_TRUE(table->viewport()->rect().contains(cell)) << "the cell is in view";
+        const QRect text = UploadRowDelegate::statusTextRect(cell, true);
+        const QStringList lines = UploadRowDelegate::statusLines(status.data().toString(), text.width(),
+                                                                 UploadRowDelegate::kStatusLines);
+        // Whole on the row, or cut with the whole of it in the tooltip.
+        if (lines.join(QString()) != reason) {
+            EXPECT_TRUE(lines.last().endsWith(QChar(0x2026))) << lines.join("|").toStdString();
+        }
+        EXPECT_LE(lines.size(), UploadRowDelegate::kStatusLines);
+        EXPECT_LE(int(lines.size()) * QFontMetrics(Theme::font(13)).height(), text.height());
+        const QString tip = status.data(Qt::ToolTipRole).toString();
+        EXPECT_TRUE(tip.contains(reason.toHtmlEscaped())) << tip.toStdString();
+        EXPECT_EQ(model->actionsAt(r), c.actions);
+        EXPECT_EQ(model->index(r, UploadTableModel::ActionColumn).data().toString(), c.actions.join(' '));
+    }
+    // The two reasons cut before are whole at this size.
+    for (int r : {0, 1}) {
+        const QModelIndex status = model->index(r, UploadTableModel::StatusColumn);
+        const QRect text = UploadRowDelegate::statusTextRect(table->visualRect(status), true);
+        EXPECT_EQ(UploadRowDelegate::statusLines(status.data().toString(), text.width(), UploadRowDelegate::kStatusLines)
+                      .join(QString()),
+                  QString::fromUtf8(cases[r].reason));
+    }
+    shot("dialog_failure_reasons");
+
+    queue->retryItem(items[3]);
+    EXPECT_EQ(items[3]->status, UploadStatus::error) << "a broken photo is not retried";
+    queue->retryAll();
+    EXPECT_EQ(items[3]->status, UploadStatus::error);
+    EXPECT_EQ(items[4]->status, UploadStatus::error);
+    EXPECT_NE(items[0]->status, UploadStatus::error);
+    OverlayHost::of(page.get())->closeAll();
+    ASSERT_TRUE(waitFor([&] { return !queue->isDialogOpen(); }));
 }
 
 // "移除" pressed on a running upload and confirmed only once the photo had

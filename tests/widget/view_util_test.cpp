@@ -18,22 +18,30 @@ namespace {
 using test::PageFixture;
 using ViewUtilTest = PageFixture;
 
-TEST_F(ViewUtilTest, GlobalInfoBarShowsTitleAndEmptyContentLowInThePageForTwoSeconds)
+// A failure stays a failure's time, whatever time the caller gave it.
+TEST_F(ViewUtilTest, GlobalInfoBarShowsTitleAndEmptyContentLowInThePageForAFailuresTime)
 {
+    // Its clock starts at its first paint, after this one.
+    QElapsedTimer shown;
+    shown.start();
     QPointer<InfoBar> bar = ViewUtil::showGlobalInfoBar(QStringLiteral("失败："));
     ASSERT_TRUE(bar);
     EXPECT_EQ(bar->parentWidget(), host->infoBarLayer());
     EXPECT_EQ(bar->title(), QStringLiteral("失败："));
     EXPECT_EQ(bar->content(), QString());
     EXPECT_EQ(bar->severity(), InfoBarSeverity::error);
-    EXPECT_EQ(bar->duration(), 2000);
+    EXPECT_EQ(bar->duration(), InfoBar::kFailureMs);
     const QRect g = bar->geometry();
     EXPECT_NEAR(g.center().x(), 1318 / 2, 1);
     EXPECT_EQ(g.top(), int((720 - g.height()) * 0.85));
-    QElapsedTimer shown;
-    shown.start();
-    EXPECT_TRUE(test::waitUntil([&] { return !bar; }, 6000));
-    EXPECT_GE(shown.elapsed(), 1800); // the bar's clock started a moment earlier
+    EXPECT_TRUE(test::waitUntil([&] { return !bar; }, InfoBar::kFailureMs + 4000));
+    // A timer this long may fire up to 5% early (Qt's coarse timers).
+    EXPECT_GE(shown.elapsed(), InfoBar::kFailureMs * 95 / 100);
+
+    // A notice that is no failure keeps the time it was given.
+    QPointer<InfoBar> notice = ViewUtil::showGlobalInfoBar(QStringLiteral("已复制"), {}, InfoBarSeverity::success);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(notice->duration(), 2000);
 }
 
 TEST_F(ViewUtilTest, AnInfoBarRaisedBeforeABusySpellIsShownItsWholeTimeAfterIt)

@@ -15,6 +15,7 @@
 #include "platform/stored_settings.h"
 #include "platform/platform_services.h"
 #include "platform/registry.h"
+#include "qiniu/base/storage/error/storage_error.h"
 #include "qiniu/base/storage/storage.h"
 #include "qiniu/storage/qn_storage.h"
 #include "service/photo_combo_service.h"
@@ -27,6 +28,7 @@
 #include "service/qiniu_service.h"
 #include "utils/file_util.h"
 #include "utils/image/exif_util.h"
+#include "utils/image/image_format.h"
 #include "utils/image/photo_decoder.h"
 #include "utils/image/photo_prepare.h"
 #include "widget/view_util.h"
@@ -53,6 +55,16 @@ namespace {
 
 const QString kUnknownError = QStringLiteral("未知错误");
 const QString kUploadFailed = QStringLiteral("上传失败");
+const QString kUploadTimedOut = QStringLiteral("上传超时：网络长时间无响应，请检查网络后重试");
+
+bool timedOut(const ErrorPtr &error)
+{
+    if (!error || error->kind() != QiniuError::Kind::Storage)
+        return false;
+    const StorageErrorType type = static_cast<const StorageError &>(*error).type();
+    return type == StorageErrorType::CONNECT_TIMEOUT || type == StorageErrorType::SEND_TIMEOUT
+        || type == StorageErrorType::RECEIVE_TIMEOUT;
+}
 // How long finished photos wait to leave the record together.
 constexpr int kRecordDelayMs = 1000;
 
@@ -69,13 +81,13 @@ QString recordAccount()
 
 // What a quality-100 item puts: the file's own bytes, measured, once they
 // decode (nothing of a cut, corrupt or unknown file is sent).
-PhotoPrepare::Outcome readUploadFile(const QString &path)
+PhotoPrepare::Outcome readUploadFile(const QString &path, const QString &name)
 {
     PhotoPrepare::Outcome outcome;
     std::optional<QByteArray> bytes = PhotoDecoder::readFile(path, &outcome.failure);
     if (!bytes)
         return outcome;
-    outcome.failure = PhotoDecoder::check(*bytes);
+    outcome.failure = formatMatchesName(*bytes, name) ? PhotoDecoder::check(*bytes) : FileFailure::formatMismatch;
     if (outcome.failure != FileFailure::none)
         return outcome;
     ImageFile image;
@@ -288,7 +300,7 @@ QList<UploadItemPtr> UploadController::getUploadingListExceptWait() const
 
 void UploadController::retryItem(const UploadItemPtr &item)
 {
-    if (_closed || !item)
+    if (_closed || !item || item->refusedForGood)
         return;
     item->status = UploadStatus::wait;
     item->resumable = true;
@@ -303,7 +315,7 @@ void UploadController::retryAll()
     if (_closed)
         return;
     for (const UploadItemPtr &item : std::as_const(_uploadItems)) {
-        if (item->status != UploadStatus::error)
+        if (item->status != UploadStatus::error || item->refusedForGood)
             continue;
         item->status = UploadStatus::wait;
         item->resumable = true;
@@ -590,7 +602,7 @@ void UploadController::_prepare(const UploadItemPtr &item)
 {
     if (item->quality >= 100) {
         item->status = UploadStatus::uploading;
-        BackgroundWork::whenReady(this, BackgroundWork::run([file = item->file] { return readUploadFile(file); }),
+        BackgroundWork::whenReady(this, BackgroundWork::run([file = item->file, name = item->name] { return readUploadFile(file, name); }),
                                   [this, item](const PhotoPrepare::Outcome &read) {
                                       _guarded(item, [&] { _prepared(item, read.file, read.failure); });
                                   });
@@ -621,9 +633,11 @@ void UploadController::_prepared(const UploadItemPtr &item, const std::optional<
     // Why the file is not sent, in the user's words: "无法识别的图片",
     // "图片已损坏", "文件不存在" and the like.
     if (!file) {
+        const FileFailure why = failure == FileFailure::none ? FileFailure::notAPicture : failure;
         item->resumable = false;
+        item->refusedForGood = FileFailures::isPictureRefusal(why);
         _scheduleRecord();
-        _fail(item, FileFailures::text(failure == FileFailure::none ? FileFailure::notAPicture : failure));
+        _fail(item, FileFailures::text(why));
         return;
     }
     item->status = UploadStatus::uploading;
@@ -655,7 +669,16 @@ void UploadController::_put(const UploadItemPtr &item, const ImageFile &file)
         },
         this);
 
-    QnPut{_storageSetup, _uploadToken, key, controller}.bytes(file.bytes, file.digest, this);
+    // The put's status tells that it failed; its answer, which follows,
+    // tells how: the item fails there, a put that timed out as a time-out.
+    QnPut{_storageSetup, _uploadToken, key, controller}.bytes(
+        file.bytes, file.digest, this, [this, weakItem, handle](const Outcome<PutResponse> &outcome) {
+            const UploadItemPtr target = weakItem.lock();
+            if (!target || outcome.ok() || _closed || target->controller.get() != handle
+                || target->status != UploadStatus::uploading)
+                return;
+            _guarded(target, [&] { _fail(target, timedOut(outcome.error()) ? kUploadTimedOut : kUploadFailed); });
+        });
 }
 
 void UploadController::_onPutStatus(const UploadItemPtr &item, const QnPutController *controller,
@@ -666,10 +689,9 @@ void UploadController::_onPutStatus(const UploadItemPtr &item, const QnPutContro
     // A report of a put the item has left behind (removed, retried) only
     // gives the scheduler a turn.
     const bool current = item->controller.get() == controller && item->status == UploadStatus::uploading;
-    if (current && status == StorageStatus::Error) {
-        _fail(item, kUploadFailed);
-        return;
-    }
+    if (current && status == StorageStatus::Error)
+        return; // failed by the put's answer, which says how
+
     if (current && status == StorageStatus::Success) {
         item->status = UploadStatus::processing;
         _notifyToService(item, *prepared);

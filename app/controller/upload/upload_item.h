@@ -56,6 +56,9 @@ struct UploadItem
     // False once its file was refused as no photo or a broken one: sending
     // it again cannot help, so the record of unfinished batches leaves it out.
     bool resumable = true;
+    // Refused for what its file holds (no picture, a broken one, a format
+    // its name does not say): it can never pass, so it is not retried.
+    bool refusedForGood = false;
     // Its registration went out and no answer nor read since told whether
     // the backend holds it: found later, it was this item's own.
     bool registrationUnknown = false;

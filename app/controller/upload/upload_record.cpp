@@ -218,6 +218,15 @@ int fileCount(const QList<UnfinishedBatch> &batches)
     QSet<QString> files;
     for (const UnfinishedBatch &batch : batches)
         for (const UnfinishedBatch::File &file : batch.files)
+            files.insert(QFileInfo(file.path).absoluteFilePath());
+    return int(files.size());
+}
+
+int uploadCount(const QList<UnfinishedBatch> &batches)
+{
+    QSet<QString> files;
+    for (const UnfinishedBatch &batch : batches)
+        for (const UnfinishedBatch::File &file : batch.files)
             files.insert(fileKey(batch.type, batch.target.id, file.name));
     return int(files.size());
 }

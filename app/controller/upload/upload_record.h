@@ -69,8 +69,11 @@ QList<UnfinishedBatch> merged(const QList<UnfinishedBatch> &batches);
 // The batches without the photos whose keys are listed.
 QList<UnfinishedBatch> without(const QList<UnfinishedBatch> &batches, const QSet<QString> &keys);
 
-// The photos of the batches, each counted once.
+// The photos of the batches: each local file once, however many owners it
+// goes to (one photo chosen for three sub-projects is one photo).
 int fileCount(const QList<UnfinishedBatch> &batches);
+// The uploads still to go: each photo once per owner and kind.
+int uploadCount(const QList<UnfinishedBatch> &batches);
 
 } // namespace UploadRecord
 

@@ -33,9 +33,13 @@ QString title(const QList<UnfinishedBatch> &batches)
         if (!owners.contains(owner))
             owners << owner;
     }
-    return QStringLiteral("上次有%1张照片未上传完成：%2")
-        .arg(UploadRecord::fileCount(batches))
-        .arg(someOf(owners, kNamedOwners));
+    // Photos are counted as files; one sent to several owners is one photo
+    // with several uploads.
+    const int photos = UploadRecord::fileCount(batches);
+    const int uploads = UploadRecord::uploadCount(batches);
+    const QString count = uploads > photos ? QStringLiteral("%1张照片（共%2项上传）").arg(photos).arg(uploads)
+                                           : QStringLiteral("%1张照片").arg(photos);
+    return QStringLiteral("上次有%1未上传完成：%2").arg(count, someOf(owners, kNamedOwners));
 }
 
 void offer(QWidget *context, UploadController *queue)
@@ -54,7 +58,8 @@ void offer(QWidget *context, UploadController *queue)
     QPointer<UploadController> guarded(queue);
     QPointer<QWidget> page(context);
     ConfirmDialogOptions options;
-    options.content = QStringLiteral("继续上传会重新添加这些照片，项目中已有的同名照片会自动跳过，不会重复。");
+    options.content = QStringLiteral("继续上传会重新添加这些照片，项目中已有的同名照片会自动跳过，不会重复。"
+                                     "选择「不再提醒」将放弃上传这些照片，之后也不会再提示。");
     options.confirmText = QStringLiteral("继续上传");
     options.cancelText = QStringLiteral("不再提醒");
     options.callback = [guarded, page] {

@@ -3,11 +3,10 @@
 #include "controller/upload/upload_controller.h"
 #include "widget/theme.h"
 #include "page/upload/upload_dialog.h"
+#include "widget/info_bar.h"
 #include "widget/view_util.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QPainter>
@@ -20,33 +19,39 @@ namespace {
 constexpr int kBadgeHeight = 20;
 constexpr int kErrorMarkSize = 14;
 const QColor kBadgeRed(0xFF, 0x3B, 0x30);
-// The failed-uploads bar: its distance from the page's foot.
-constexpr int kFailedBarBottom = 24;
+const QString kFailedBarAction = QStringLiteral("查看");
 
-// The bar's look: the error notices' dark red panel with a red edge. It
-// keeps the pointer to itself: a click on it is no click on the page.
-class FailedUploadsBar : public QWidget
+void paintBadgeAt(QPainter &painter, const QRect &badge, int count)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kBadgeRed);
+    painter.drawRoundedRect(badge, kBadgeHeight / 2.0, kBadgeHeight / 2.0);
+    painter.setPen(Qt::white);
+    painter.setFont(Theme::font(12));
+    painter.drawText(badge, Qt::AlignCenter, QString::number(count));
+}
+
+// The badge on its way to the tab: it takes no pointer, and as a widget of
+// its own every move repaints the place it left.
+class FlyingBadge : public QWidget
 {
 public:
-    explicit FailedUploadsBar(QWidget *parent) : QWidget(parent)
+    explicit FlyingBadge(QWidget *parent) : QWidget(parent)
     {
-        setAttribute(Qt::WA_NoMousePropagation);
-        setCursor(Qt::ArrowCursor);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_TranslucentBackground);
+        hide();
     }
+    int count = 0;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        QColor edge = Theme::error();
-        QColor fill = edge.darker(420);
-        p.setPen(QPen(edge, 1));
-        p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        QPainter painter(this);
+        paintBadgeAt(painter, rect(), count);
     }
-    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent *event) override { event->accept(); }
 };
 
 } // namespace
@@ -59,16 +64,17 @@ UploadOverlay::UploadOverlay(QWidget *parent) : QWidget(parent)
     _animation.setDuration(kFlyMs);
     connect(&_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         _flyPoint = value.toPointF();
-        _updateMask();
-        update();
+        _placeFlyingBadge();
     });
     connect(&_animation, &QVariantAnimation::finished, this, [this] {
         _showBadge = true;
         _isFlying = false;
         _flyPoint = _animation.startValue().toPointF();
+        _placeFlyingBadge();
         _updateMask();
         update();
     });
+    _flyingBadge = new FlyingBadge(parent);
     // The queue may be registered after the overlay: look for it until found.
     _bindTimer.setInterval(1000);
     connect(&_bindTimer, &QTimer::timeout, this, &UploadOverlay::_bind);
@@ -76,7 +82,6 @@ UploadOverlay::UploadOverlay(QWidget *parent) : QWidget(parent)
         parent->installEventFilter(this);
         _followParent();
     }
-    _buildFailedBar();
     _bind();
     if (!_controller)
         _bindTimer.start();
@@ -87,6 +92,7 @@ UploadOverlay::UploadOverlay(QWidget *parent) : QWidget(parent)
 UploadOverlay::~UploadOverlay()
 {
     _animation.stop();
+    delete _flyingBadge;
     if (_controller)
         _controller->setOnAdd(nullptr);
 }
@@ -119,56 +125,45 @@ void UploadOverlay::rebuild()
     update();
 }
 
-void UploadOverlay::_buildFailedBar()
-{
-    _failedBar = new FailedUploadsBar(this);
-    _failedBar->setObjectName(QStringLiteral("failedUploadsBar"));
-    auto *row = new QHBoxLayout(_failedBar);
-    row->setContentsMargins(16, 8, 8, 8);
-    row->setSpacing(12);
-    _failedText = new QLabel(_failedBar);
-    _failedText->setFont(Theme::font(14));
-    _failedText->setStyleSheet(QStringLiteral("color: %1;").arg(Theme::text().name()));
-    row->addWidget(_failedText);
-    _failedView = new QPushButton(QStringLiteral("查看"), _failedBar);
-    _failedView->setCursor(Qt::PointingHandCursor);
-    _failedView->setFlat(true);
-    _failedView->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 8px; }")
-                                   .arg(Theme::accent().name()));
-    connect(_failedView, &QPushButton::clicked, this, &UploadOverlay::openFailedList);
-    row->addWidget(_failedView);
-    _failedClose = new QPushButton(QStringLiteral("×"), _failedBar);
-    _failedClose->setCursor(Qt::PointingHandCursor);
-    _failedClose->setFlat(true);
-    _failedClose->setToolTip(QStringLiteral("关闭"));
-    _failedClose->setStyleSheet(QStringLiteral("QPushButton { color: %1; background: transparent; border: none; padding: 4px 6px; }")
-                                    .arg(Theme::secondaryText().name()));
-    connect(_failedClose, &QPushButton::clicked, this, [this] {
-        // Put away until another upload fails.
-        _failedBarClosedAt = _errorCount;
-        _updateFailedBar();
-        _updateMask();
-    });
-    row->addWidget(_failedClose);
-    _failedBar->hide();
-}
+InfoBar *UploadOverlay::failedBar() const { return _failedBar.data(); }
 
-QString UploadOverlay::failedBarText() const { return _failedText ? _failedText->text() : QString(); }
+QString UploadOverlay::failedBarText() const { return _failedBar ? _failedBar->title() : QString(); }
+
+QPushButton *UploadOverlay::failedBarButton() const { return _failedBar ? _failedBar->actionButton() : nullptr; }
+
+QWidget *UploadOverlay::failedBarClose() const { return _failedBar ? _failedBar->closeButton() : nullptr; }
 
 void UploadOverlay::_updateFailedBar()
 {
+    // The task centre open shows every failure itself.
+    if (_controller && _controller->isDialogOpen()) {
+        _toldErrors = _errorCount;
+        if (_failedBar)
+            _failedBar->dismiss();
+        return;
+    }
+    if (_errorCount <= _toldErrors) {
+        // Fewer failures than told (retried, removed): the count shown is no longer true.
+        if (_errorCount < _toldErrors && _failedBar)
+            _failedBar->dismiss();
+        _toldErrors = _errorCount;
+        return;
+    }
+    _toldErrors = _errorCount;
+    if (_failedBar)
+        _failedBar->dismiss();
+    QWidget *page = parentWidget();
+    if (!page)
+        return;
+    _failedBar = ViewUtil::showInfoBar(page, QStringLiteral("%1张照片上传失败").arg(_errorCount), {},
+                                       InfoBarSeverity::error, InfoBar::kFailureMs / 1000);
     if (!_failedBar)
         return;
-    if (_errorCount == 0 || _errorCount < _failedBarClosedAt)
-        _failedBarClosedAt = _errorCount == 0 ? -1 : _errorCount;
-    const bool shown = _errorCount > 0 && _errorCount != _failedBarClosedAt;
-    if (shown) {
-        _failedText->setText(QStringLiteral("%1张照片上传失败").arg(_errorCount));
-        _failedBar->adjustSize();
-        const QSize size = _failedBar->sizeHint().boundedTo(QSize(std::max(0, width() - 2 * kFailedBarBottom), 200));
-        _failedBar->setGeometry(QRect(QPoint((width() - size.width()) / 2, height() - kFailedBarBottom - size.height()), size));
-    }
-    _failedBar->setVisible(shown);
+    const QPointer<UploadOverlay> self(this);
+    _failedBar->setAction(kFailedBarAction, [self] {
+        if (self)
+            self->openFailedList();
+    });
 }
 
 void UploadOverlay::reserveRoom(QWidget *body)
@@ -187,6 +182,8 @@ void UploadOverlay::moveTo(QWidget *page)
     if (QWidget *old = parentWidget())
         old->removeEventFilter(this);
     setParent(page);
+    if (_flyingBadge)
+        _flyingBadge->setParent(page);
     page->installEventFilter(this);
     _followParent();
     show();
@@ -198,7 +195,7 @@ void UploadOverlay::_followParent()
     if (!parentWidget())
         return;
     setGeometry(parentWidget()->rect());
-    _updateFailedBar();
+    _placeFlyingBadge();
     _updateMask();
 }
 
@@ -208,7 +205,11 @@ bool UploadOverlay::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Resize)
             _followParent();
         else if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished)
-            QMetaObject::invokeMethod(this, [this] { raise(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] {
+                raise();
+                if (_flyingBadge)
+                    _flyingBadge->raise();
+            }, Qt::QueuedConnection);
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -257,10 +258,6 @@ void UploadOverlay::_updateMask()
     region += tabBadgeRect();
     if (showsErrorMark())
         region += QRect(box.right() + 2 - kErrorMarkSize, box.top(), kErrorMarkSize, kErrorMarkSize);
-    if (_isFlying)
-        region += badgeRect(_flyPoint.toPoint(), _count);
-    if (_failedBar && !_failedBar->isHidden())
-        region += _failedBar->geometry();
     setMask(region);
 }
 
@@ -274,9 +271,28 @@ void UploadOverlay::playAnimation()
     _animation.setStartValue(start);
     _animation.setEndValue(end);
     _flyPoint = start;
+    _placeFlyingBadge();
     _updateMask();
     _animation.start();
     update();
+}
+
+void UploadOverlay::_placeFlyingBadge()
+{
+    auto *badge = static_cast<FlyingBadge *>(_flyingBadge.data());
+    if (!badge)
+        return;
+    if (!_isFlying || !badge->parentWidget()) {
+        badge->hide();
+        return;
+    }
+    if (badge->count != _count) {
+        badge->count = _count;
+        badge->update();
+    }
+    badge->setGeometry(badgeRect(mapToParent(_flyPoint.toPoint()), _count));
+    badge->show();
+    badge->raise();
 }
 
 void UploadOverlay::dragBy(int dy)
@@ -339,13 +355,7 @@ void UploadOverlay::mouseReleaseEvent(QMouseEvent *event)
 
 void UploadOverlay::_paintBadge(QPainter &painter, const QPoint &topLeft) const
 {
-    const QRect badge = badgeRect(topLeft, _count);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kBadgeRed);
-    painter.drawRoundedRect(badge, kBadgeHeight / 2.0, kBadgeHeight / 2.0);
-    painter.setPen(Qt::white);
-    painter.setFont(Theme::font(12));
-    painter.drawText(badge, Qt::AlignCenter, QString::number(_count));
+    paintBadgeAt(painter, badgeRect(topLeft, _count), _count);
 }
 
 void UploadOverlay::paintEvent(QPaintEvent *)
@@ -377,8 +387,6 @@ void UploadOverlay::paintEvent(QPaintEvent *)
         painter.drawLine(QPointF(mark.center().x() + 0.5, mark.top() + 3.5), QPointF(mark.center().x() + 0.5, mark.top() + 8));
         painter.drawPoint(QPointF(mark.center().x() + 0.5, mark.top() + 10.5));
     }
-    if (_isFlying)
-        _paintBadge(painter, _flyPoint.toPoint());
 }
 
 } // namespace vantrel

@@ -6,11 +6,11 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-class QLabel;
 class QPushButton;
 
 namespace vantrel {
 
+class InfoBar;
 class UploadController;
 
 // The task-centre button that opens the upload dialog, over the page on
@@ -21,8 +21,12 @@ class UploadController;
 // edge below its title bar (reserveRoom), so the tab covers no content. It shows the queue's count of waiting and running items, a
 // red mark while any item has failed, a badge that flies in when photos
 // are handed to the queue, and can be slid up and down the right edge.
-// While uploads have failed, a bar at the foot of the page says how many
-// and leads to the list of the failed ones.
+// The flying badge is a widget of its own over the page, moved frame by
+// frame, so every place it leaves is painted again by what lies under it.
+// When uploads fail, a failure bar on the page says how many and leads to
+// the list of the failed ones; it is the page's ordinary bar (beside the
+// buttons of an open dialog, gone after a failure's time), and none comes
+// while the task centre itself is open.
 class UploadOverlay : public QWidget
 {
     Q_OBJECT
@@ -50,12 +54,14 @@ public:
     // The badge on the tab, or an empty rectangle when none is shown.
     QRect tabBadgeRect() const;
     bool showsErrorMark() const;
-    // The bar telling of failed uploads ("N张照片上传失败"), shown while
-    // any has failed and the user has not put it away since the last one.
-    QWidget *failedBar() const { return _failedBar; }
+    // The bar telling of failed uploads ("N张照片上传失败"), raised when
+    // more have failed than were told; null once it went.
+    InfoBar *failedBar() const;
     QString failedBarText() const;
-    QPushButton *failedBarButton() const { return _failedView; }
-    QPushButton *failedBarClose() const { return _failedClose; }
+    QPushButton *failedBarButton() const;
+    QWidget *failedBarClose() const;
+    // The flying badge (hidden while nothing flies).
+    QWidget *flyingBadge() const { return _flyingBadge.data(); }
 
     // The fly-in of the count badge from the middle of the window.
     void playAnimation();
@@ -84,7 +90,7 @@ private:
     void _followParent();
     void _updateMask();
     void _paintBadge(QPainter &painter, const QPoint &topLeft) const;
-    void _buildFailedBar();
+    void _placeFlyingBadge();
     void _updateFailedBar();
     void _openDialog(int tab);
 
@@ -95,12 +101,10 @@ private:
     int _bottom = 100;
     int _count = 0;
     int _errorCount = 0;
-    // The failed count when the bar was put away (-1: it was not).
-    int _failedBarClosedAt = -1;
-    QWidget *_failedBar = nullptr;
-    QLabel *_failedText = nullptr;
-    QPushButton *_failedView = nullptr;
-    QPushButton *_failedClose = nullptr;
+    // The failures told so far (by a bar, or seen in the open task centre).
+    int _toldErrors = 0;
+    QPointer<InfoBar> _failedBar;
+    QPointer<QWidget> _flyingBadge;
     bool _isFlying = false;
     bool _showBadge = false;
     bool _pressed = false;

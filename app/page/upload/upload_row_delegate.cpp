@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace vantrel {
 
@@ -42,6 +43,40 @@ QColor textColor(int column)
 
 UploadRowDelegate::UploadRowDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
 
+QStringList UploadRowDelegate::statusLines(const QString &text, int width, int maxLines)
+{
+    const QFont font = Theme::font(13);
+    const QFontMetrics metrics(font);
+    if (maxLines <= 1 || metrics.horizontalAdvance(text) <= width)
+        return {metrics.elidedText(text, Qt::ElideRight, width)};
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    while (lines.size() < maxLines - 1) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    qsizetype used = 0;
+    for (const QString &line : std::as_const(lines))
+        used += line.size();
+    if (used < text.size())
+        lines << metrics.elidedText(text.mid(used), Qt::ElideRight, width);
+    return lines;
+}
+
+QRect UploadRowDelegate::statusTextRect(const QRect &cell, bool failureTab)
+{
+    const QRect area = inner(cell);
+    return failureTab ? area.adjusted(0, 0, -(kRowIconSize + 4), 0) : area;
+}
+
 QSize UploadRowDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     Q_UNUSED(option);
@@ -58,7 +93,7 @@ QList<QRect> UploadRowDelegate::_actionRects(const QStyleOptionViewItem &option,
     const QFontMetrics metrics(Theme::font(13));
     const QRect area = inner(option.rect);
     int x = area.left();
-    for (const QString &action : model->actions()) {
+    for (const QString &action : model->actionsAt(index.row())) {
         const int width = metrics.horizontalAdvance(action);
         rects.append(QRect(x, area.top(), width, area.height()));
         x += width + kActionSpacing;
@@ -101,14 +136,22 @@ void UploadRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     }
     case UploadTableModel::StatusColumn: {
         const QColor color = index.data(UploadTableModel::StatusColorRole).value<QColor>();
-        QRect textRect = area;
-        if (model->tab() == UploadTableModel::Error)
-            textRect.adjust(0, 0, -(kRowIconSize + 4), 0);
-        const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+        const bool failed = model->tab() == UploadTableModel::Error;
+        const QRect textRect = statusTextRect(option.rect, failed);
+        // A failure's reason wraps onto a second line before it is cut.
+        const QStringList lines = statusLines(text, textRect.width(), failed ? kStatusLines : 1);
         painter->setPen(color);
-        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, shown);
-        if (model->tab() == UploadTableModel::Error) {
-            const int x = area.left() + metrics.horizontalAdvance(shown) + 4;
+        const int lineHeight = metrics.height();
+        int y = textRect.center().y() - int(lines.size()) * lineHeight / 2;
+        int widest = 0;
+        for (const QString &line : lines) {
+            painter->drawText(QRect(textRect.left(), y, textRect.width(), lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                              line);
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+            y += lineHeight;
+        }
+        if (failed) {
+            const int x = area.left() + widest + 4;
             const QRect icon(x, area.center().y() - kRowIconSize / 2, kRowIconSize, kRowIconSize);
             painter->drawPixmap(icon, IconFont::pixmap(IconNames::icon_question, kRowIconSize, QStringLiteral("#FF3600"),
                                                        painter->device()->devicePixelRatioF()));
@@ -116,7 +159,7 @@ void UploadRowDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         break;
     }
     case UploadTableModel::ActionColumn: {
-        const QStringList actions = model->actions();
+        const QStringList actions = model->actionsAt(index.row());
         const QList<QRect> rects = _actionRects(option, index);
         for (int i = 0; i < actions.size(); ++i) {
             const bool hovered = _hovered == index && _hoveredAction == i;
@@ -155,7 +198,7 @@ bool UploadRowDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, co
         const int action = actionAt(option, index, mouse->position().toPoint());
         if (mouse->button() == Qt::LeftButton && action >= 0) {
             const auto *upload = qobject_cast<const UploadTableModel *>(index.model());
-            emit actionTriggered(index.row(), upload->actions().at(action));
+            emit actionTriggered(index.row(), upload->actionsAt(index.row()).at(action));
             return true;
         }
     }

@@ -34,6 +34,15 @@ public:
     void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option,
                               const QModelIndex &index) const override;
 
+    // The lines a state is drawn on in a cell of `width` (its text area):
+    // one, or in the failure tab up to kStatusLines, the last elided when
+    // the reason is longer still (its tooltip holds the whole of it).
+    static constexpr int kStatusLines = 2;
+    static QStringList statusLines(const QString &text, int width, int maxLines);
+    // The text area of a state's cell (the failure tab keeps room for its
+    // question mark).
+    static QRect statusTextRect(const QRect &cell, bool failureTab);
+
     // The action under a point of an action cell, or -1.
     int actionAt(const QStyleOptionViewItem &option, const QModelIndex &index, const QPoint &pos) const;
 

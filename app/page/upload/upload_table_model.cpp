@@ -13,7 +13,7 @@ UploadTableModel::UploadTableModel(Tab tab, QObject *parent) : QAbstractTableMod
 
 UploadTableModel::Shown UploadTableModel::shownOf(const UploadItem &item)
 {
-    return {item.status, item.shownSize(), item.errorMsg};
+    return {item.status, item.shownSize(), item.errorMsg, item.refusedForGood};
 }
 
 void UploadTableModel::setItems(const QList<UploadItemPtr> &items)
@@ -91,6 +91,20 @@ QStringList UploadTableModel::actions() const
     return {};
 }
 
+QStringList UploadTableModel::actionsAt(int row) const
+{
+    QStringList shown = actions();
+    const UploadItemPtr item = itemAt(row);
+    if (_tab == Error && item && item->refusedForGood)
+        shown.removeAll(QStringLiteral("重试"));
+    return shown;
+}
+
+QString UploadTableModel::errorToolTip(const UploadItem &item) const
+{
+    return QStringLiteral("<b>失败原因：</b>%1<br><br>").arg(statusText(item).toHtmlEscaped()) + errorHelpHtml();
+}
+
 QString UploadTableModel::errorHelpHtml()
 {
     return QStringLiteral("<b>错误状态说明：</b><br>1、网络异常：断网或者网络抖动。<br>"
@@ -116,10 +130,10 @@ QVariant UploadTableModel::data(const QModelIndex &index, int role) const
             return CommonUtil::getFileSize(item->shownSize());
         case StatusColumn:
             if (role == Qt::ToolTipRole)
-                return _tab == Error ? QVariant(errorHelpHtml()) : QVariant();
+                return _tab == Error ? QVariant(errorToolTip(*item)) : QVariant();
             return statusText(*item);
         case ActionColumn:
-            return role == Qt::DisplayRole ? QVariant(actions().join(QLatin1Char(' '))) : QVariant();
+            return role == Qt::DisplayRole ? QVariant(actionsAt(index.row()).join(QLatin1Char(' '))) : QVariant();
         }
         return {};
     case StatusColorRole:

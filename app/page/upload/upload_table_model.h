@@ -39,7 +39,12 @@ public:
     QString statusText(const UploadItem &item) const;
     // The row actions of the tab, left to right.
     QStringList actions() const;
+    // Those of one row: a failed photo that can never pass is not retried.
+    QStringList actionsAt(int row) const;
     static QString errorHelpHtml();
+    // The failure tab's tooltip of a row: its own reason, whole, above the
+    // list of the kinds of failure.
+    QString errorToolTip(const UploadItem &item) const;
 
 private:
     struct Shown
@@ -47,6 +52,7 @@ private:
         UploadStatus status;
         qint64 size;
         std::optional<QString> errorMsg;
+        bool refusedForGood;
         bool operator==(const Shown &) const = default;
     };
     static Shown shownOf(const UploadItem &item);

@@ -54,6 +54,8 @@ QString text(FileFailure failure)
         return QStringLiteral("图片已损坏");
     case FileFailure::pictureTooLarge:
         return QStringLiteral("图片尺寸过大");
+    case FileFailure::formatMismatch:
+        return QStringLiteral("图片格式与扩展名不符");
     case FileFailure::badName:
         return QStringLiteral("文件名无效");
     case FileFailure::tooManyNames:
@@ -66,6 +68,12 @@ QString text(FileFailure failure)
         break;
     }
     return QStringLiteral("写入失败");
+}
+
+bool isPictureRefusal(FileFailure failure)
+{
+    return failure == FileFailure::notAPicture || failure == FileFailure::damagedPicture
+        || failure == FileFailure::pictureTooLarge || failure == FileFailure::formatMismatch;
 }
 
 FileFailure ofRead(int error)

@@ -17,6 +17,7 @@ enum class FileFailure {
     notAPicture,       // "无法识别的图片": no picture format this program reads
     damagedPicture,    // "图片已损坏": a known format whose data is cut or corrupt
     pictureTooLarge,   // "图片尺寸过大": more pixels than any tool decodes
+    formatMismatch,    // "图片格式与扩展名不符": a PNG named .JPG
     badName,           // "文件名无效"
     tooManyNames,      // "同名文件过多"
     incomplete,        // "写入的文件不完整"
@@ -27,6 +28,8 @@ enum class FileFailure {
 namespace FileFailures {
 
 QString text(FileFailure failure);
+// A picture refused for what the file holds: sending it again cannot help.
+bool isPictureRefusal(FileFailure failure);
 
 // A read of a file failed with the system's error number.
 FileFailure ofRead(int error);

@@ -20,4 +20,17 @@ QByteArray imageFormatOf(const QByteArray &bytes)
     return {};
 }
 
+bool formatMatchesName(const QByteArray &bytes, const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return true;
+    const QString extension = name.mid(dot + 1).toLower();
+    if (extension != QLatin1String("jpg") && extension != QLatin1String("jpeg"))
+        return true;
+    const QByteArray held = imageFormatOf(bytes);
+    // Bytes of no known format are the decoder's to refuse, with its reason.
+    return held.isEmpty() || held == "jpeg";
+}
+
 } // namespace vantrel

@@ -128,6 +128,8 @@ std::optional<ImageFile> PhotoPrepare::compressBytes(const QByteArray &bytes, co
     };
     if (why)
         *why = FileFailure::none;
+    if (!formatMatchesName(bytes, item.name))
+        return refuse(FileFailure::formatMismatch);
     const bool png = extensionOf(item.name) == QLatin1String("png");
     const bool large = double(item.fileSize) / 1024.0 / 1024.0 > 2.0;
     // Nothing of a photo that does not decode goes anywhere: its header and
