@@ -6,7 +6,7 @@
 // reads as the same pack (for titles and services free of the separators),
 // the share-link recognition must answer an address found in the text, and
 // the box filters must keep only what their rules allow.
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 
 #include <QString>
 

@@ -98,32 +98,23 @@ TEST(CheckLayersTest, RefusesAPageThatSendsAWrite)
     }
 }
 
-// An include that runs back up the layers.
+// An include that runs back up the layers, from each lower layer.
 TEST(CheckLayersTest, RefusesAnIncludeThatRunsBackUp)
 {
+    const QList<QPair<QString, QByteArray>> probes = {
+        {QStringLiteral("utils/zz_probe.h"), "#include \"service/base_service.h\"\n"},
+        {QStringLiteral("model/zz_probe.h"), "#include \"page/login/login_page.h\"\n"},
+        // utils/ sits below model/: it reads no record.
+        {QStringLiteral("utils/zz_model_probe.h"), "#include \"model/json.h\"\n"},
+    };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString tree = probeTree(dir, {{QStringLiteral("utils/zz_probe.h"), "#include \"service/base_service.h\"\n"},
-                                         {QStringLiteral("model/zz_probe.h"), "#include \"page/login/login_page.h\"\n"}});
+    const QString tree = probeTree(dir, probes);
     ASSERT_FALSE(tree.isEmpty());
     const Checked checked = checkLayers({tree});
     EXPECT_EQ(checked.exitCode, 1);
-    EXPECT_TRUE(checked.output.contains(QStringLiteral("utils/zz_probe.h:1:"))) << checked.output.toStdString();
-    EXPECT_TRUE(checked.output.contains(QStringLiteral("model/zz_probe.h:1:"))) << checked.output.toStdString();
-}
-
-// utils/ below model/: not yet a rule, since the settings texts
-// (utils/setting_text.h) read model/photos_pack.h. To be run once they move
-// and the rule "utils: model" is in the check.
-TEST(CheckLayersTest, DISABLED_RefusesAnIncludeFromUtilsToModel)
-{
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString tree = probeTree(dir, {{QStringLiteral("utils/zz_probe.h"), "#include \"model/json.h\"\n"}});
-    ASSERT_FALSE(tree.isEmpty());
-    const Checked checked = checkLayers({tree});
-    EXPECT_EQ(checked.exitCode, 1);
-    EXPECT_TRUE(checked.output.contains(QStringLiteral("utils/zz_probe.h:1:"))) << checked.output.toStdString();
+    for (const auto &[file, text] : probes)
+        EXPECT_TRUE(checked.output.contains(file + QStringLiteral(":1:"))) << text.toStdString() << checked.output.toStdString();
 }
 
 } // namespace

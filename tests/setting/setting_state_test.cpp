@@ -1,7 +1,7 @@
 // The pure rules of the settings: money boxes, the add-on price list, share
 // links, the limit and days boxes, passwords and watermark keys.
 #include "controller/setting/setting_state_controller.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 
 #include <gtest/gtest.h>
 

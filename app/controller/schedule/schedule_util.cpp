@@ -5,7 +5,7 @@
 #include "platform/platform_services.h"
 #include "utils/common_util.h"
 #include "utils/date_format_util.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 #include "utils/xlsx/xlsx_writer.h"
 
 #include <QClipboard>

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include "model/record_error.h"
 #include "service/project_setting_service.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 #include "widget/dialog_handle.h"
 #include "widget/view_util.h"
 

@@ -11,7 +11,7 @@
 #include "platform/registry.h"
 #include "service/project_service.h"
 #include "utils/clock.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 #include "widget/dialog_handle.h"
 #include "widget/view_util.h"
 

@@ -9,7 +9,7 @@
 #include "model/decimal_text.h"
 #include "model/picking_settings.h"
 #include "model/project_base.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 #include "widget/read_failed_view.h"
 #include "widget/view_util.h"
 

@@ -8,7 +8,7 @@
 #include "service/photog_service.h"
 #include "service/project_order_service.h"
 #include "service/reservation_service.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 
 #include <QPointer>
 #include <QRegularExpression>

@@ -9,7 +9,7 @@
 #include "widget/wallet_widgets.h"
 #include "page/project/project_log_dialog.h"
 #include "service/project_order_service.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 #include "widget/common_dialog.h"
 #include "widget/progress_ring.h"
 #include "widget/read_failed_view.h"

@@ -6,7 +6,7 @@
 #include "service/schedule_service.h"
 #include "utils/clock.h"
 #include "utils/common_util.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 #include "widget/avatar/char_avatar.h"
 #include "widget/common_dialog.h"
 #include "widget/message_dialog.h"

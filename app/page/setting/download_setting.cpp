@@ -5,7 +5,7 @@
 #include "constants/home_links.h"
 #include "page/setting/setting_form.h"
 #include "page/setting/setting_rows.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 

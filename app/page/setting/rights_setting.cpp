@@ -6,7 +6,7 @@
 #include "platform/file_dialogs.h"
 #include "platform/platform_services.h"
 #include "utils/common_util.h"
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 #include "widget/cached_image/custom_cache_manager.h"
 #include "widget/number_box/my_num_text_box.h"
 #include "widget/theme.h"

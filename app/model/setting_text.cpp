@@ -1,4 +1,4 @@
-#include "utils/setting_text.h"
+#include "model/setting_text.h"
 
 #include "model/record_error.h"
 #include "utils/number_text.h"
