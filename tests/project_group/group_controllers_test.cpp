@@ -552,6 +552,8 @@ TEST_F(GroupPageCtlFixture, PrivatePickingAndTagLinksAreUndoneOnRefusal)
     EXPECT_TRUE(c->isNameCheckEnter());
     EXPECT_EQ(c->projectGroup().nameCheckEnter, 1) << "the group was read again";
 
+    // Filing the group under columns needs "manageProject", which the main account holds.
+    c->setPermissionTest([](PermissionKey key) { return key == PermissionKeys::manageProject; });
     ProjectGroupTag tag;
     tag.id = addTag(QStringLiteral("毕业照"), 1);
     tag.title = QStringLiteral("毕业照");

@@ -834,6 +834,41 @@ TEST_F(GroupScreenFixture, AFailedReadOfTheGroupsColumnsOpensNoEditor)
     delete groupPage;
 }
 
+// A member who may only look (13700000000's role: no "manageProject") opens
+// no column editor from the group's bar, attaches and removes no column:
+// each press is refused as on the project page, and nothing is sent.
+TEST_F(GroupScreenFixture, AMemberWhoMayOnlyLookOpensNoColumnEditor)
+{
+    open(1318, 720);
+    ProjectGroupPage *groupPage = openDemoGroup();
+    auto *tags = groupPage->findChild<GroupTagsBuilder *>();
+    ASSERT_NE(tags, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !tags->tagsForUse().isEmpty(); }, 8000));
+    groupPage->controller()->setPermissionTest([](PermissionKey) { return false; });
+    const QString refused = QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员");
+
+    tags->tapAdd();
+    ASSERT_TRUE(waitFor([&] { return tags->flyout() != nullptr; }, 8000));
+    auto *create = tags->flyout()->findChild<QPushButton *>(QStringLiteral("groupTagCreateLink"));
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(test::seenByUser(create));
+    takeInfoBars(page.get());
+    requestLog().clear();
+    QTest::mouseClick(create, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return test::seenInfoBarTexts(page.get()).contains(refused); }, 8000));
+    EXPECT_TRUE(page->findChildren<ProjectGroupTagEditDialog *>().isEmpty());
+
+    const QList<qint64> before = tags->selectedTagIds();
+    const QList<ProjectGroupTag> offered = tags->frequent() + tags->others();
+    ASSERT_FALSE(offered.isEmpty());
+    tags->selectTag(offered.first());
+    settleRequests(300, 8000);
+    EXPECT_EQ(tags->selectedTagIds(), before) << "the chip is not shown as attached";
+    EXPECT_EQ(groupPage->controller()->projectGroup().groupTags.size(), before.size());
+    EXPECT_TRUE(requestLog().all().isEmpty());
+    delete groupPage;
+}
+
 // "直接创建": the member's name box drops what no member name holds, and
 // its common-name list never covers "确定".
 TEST_F(GroupScreenFixture, MemberCreateDialogKeepsNamesClean)

@@ -189,6 +189,14 @@ bool ProjectGroupDetailController::hasPermission(PermissionKey key) const
     return main && main->hasPermission(key);
 }
 
+bool ProjectGroupDetailController::requirePermission(PermissionKey key) const
+{
+    if (hasPermission(key))
+        return true;
+    DashboardController::refuse();
+    return false;
+}
+
 void ProjectGroupDetailController::createProject(const QString &title, CreateDone done)
 {
     const auto answer = [done](std::optional<Project> project, const CallStatus &status) {
@@ -404,6 +412,11 @@ void ProjectGroupDetailController::changeNameCheckEnter(bool on, std::function<v
 
 void ProjectGroupDetailController::attachTag(const ProjectGroupTag &tag, std::function<void(bool)> done)
 {
+    if (!requirePermission(PermissionKeys::manageProject)) {
+        if (done)
+            done(false);
+        return;
+    }
     for (const ProjectGroupTag &attached : std::as_const(_group.groupTags)) {
         if (attached.id == tag.id) {
             if (done)
@@ -435,6 +448,11 @@ void ProjectGroupDetailController::attachTag(const ProjectGroupTag &tag, std::fu
 
 void ProjectGroupDetailController::detachTag(const ProjectGroupTag &tag, std::function<void(bool)> done)
 {
+    if (!requirePermission(PermissionKeys::manageProject)) {
+        if (done)
+            done(false);
+        return;
+    }
     const QList<ProjectGroupTag> before = _group.groupTags;
     _group.groupTags.removeIf([&tag](const ProjectGroupTag &t) { return t.id == tag.id; });
     emit changed();

@@ -104,7 +104,8 @@ public:
     void changeNameCheckEnter(bool on, std::function<void(bool)> done = {});
 
     // The group tags strip: attaches at the front / detaches at once; a
-    // refusal undoes it. Success announces the tags' mapUpdated.
+    // refusal undoes it. Success announces the tags' mapUpdated. Both need
+    // "manageProject"; without it nothing is sent (`done` gets false).
     void attachTag(const ProjectGroupTag &tag, std::function<void(bool)> done = {});
     void detachTag(const ProjectGroupTag &tag, std::function<void(bool)> done = {});
 
@@ -126,6 +127,9 @@ public:
                              std::function<void(GroupPhotoCollection)> done);
 
     bool hasPermission(PermissionKey key) const;
+    // The test before an act that needs the right: a missing one is told
+    // ("抱歉：") as on the project page, and nothing is done.
+    bool requirePermission(PermissionKey key) const;
     void setPermissionTest(PermissionTest test) { _permissionTest = std::move(test); }
 
 signals:

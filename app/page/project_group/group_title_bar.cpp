@@ -297,8 +297,10 @@ void GroupTagsBuilder::tapAdd()
 
 void GroupTagsBuilder::openEditor()
 {
-    if (_controller)
-        ProjectGroupTagEditDialog::open(this, _controller->projectGroup().id, 0);
+    // As on the project page: a member who may only look opens no editor.
+    if (!_controller || !_controller->requirePermission(PermissionKeys::manageProject))
+        return;
+    ProjectGroupTagEditDialog::open(this, _controller->projectGroup().id, 0);
 }
 
 void GroupTagsBuilder::selectTag(const ProjectGroupTag &tag)
@@ -319,6 +321,8 @@ void GroupTagsBuilder::selectTag(const ProjectGroupTag &tag)
 
 void GroupTagsBuilder::askUnselect(const ProjectGroupTag &tag)
 {
+    if (!_controller || !_controller->requirePermission(PermissionKeys::manageProject))
+        return;
     ConfirmDialogOptions options;
     options.content = QStringLiteral("“") + tag.title + QStringLiteral("”只是移除与这个栏目的关联,不会删除栏目");
     QPointer<GroupTagsBuilder> self = this;
