@@ -210,6 +210,43 @@ TEST_F(PlistControllerFixture, PagesOfTwentyEndOnAnEmptyPageAndAskAgainAtTheEnd)
     }
 }
 
+// A next page that fails adds nothing and keeps "more to come": its failure
+// is told, the grid keeps what it listed, and the next arrival at the end
+// asks for the same page again.
+TEST_F(PlistControllerFixture, AFailedNextPageKeepsMoreAndIsAskedForAgain)
+{
+    const struct
+    {
+        PlistKind kind;
+        const char *path;
+    } rows[] = {{PlistKind::standard, "/project/list/search"}, {PlistKind::recycle, "/project/list/removed"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.path);
+        db().exec(QStringLiteral("DELETE FROM projects WHERE gid = ?"), {mainSession().gid});
+        const QList<qint64> expected = addProjects(25, row.kind == PlistKind::recycle ? 1 : 0, 1);
+        auto list = plistMake(row.kind);
+        start(*list);
+        ASSERT_EQ(list->projects().size(), 20);
+        requestLog().clear();
+        takeInfoBars();
+        QSignalSpy appended(list.get(), &ProjectPagedList::listAppended);
+        faults().add(QString::fromLatin1(row.path), Fault::httpStatus(503));
+        list->scrolled(900, 900);
+        ASSERT_TRUE(waitFor([&] { return !list->isLoadingMore(); }));
+        EXPECT_TRUE(list->hasMore());
+        EXPECT_EQ(list->projects().size(), 20);
+        EXPECT_TRUE(appended.isEmpty());
+        EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("失败：|系统繁忙")});
+
+        list->scrolled(900, 900);
+        ASSERT_TRUE(waitFor([&] { return !list->isLoadingMore(); }));
+        EXPECT_EQ(offsetsOf(QString::fromLatin1(row.path)), (QStringList{"20", "20"}));
+        EXPECT_EQ(plistIds(list->projects()), expected);
+        EXPECT_TRUE(list->hasMore()) << "a page with projects: more may follow";
+        list->onClose();
+    }
+}
+
 // ---- month groups ------------------------------------------------------------
 
 TEST(ProjectMonthGrouping, EachProjectJoinsItsOwnMonthInFirstSeenOrder)

@@ -182,6 +182,35 @@ TEST_F(GroupCtlFixture, PaneHasMoreFollowsPageSizes)
     }
 }
 
+// A next page that fails adds nothing and keeps "more to come": its failure
+// is told and the next arrival at the end asks for the same page again.
+TEST_F(GroupCtlFixture, PaneKeepsMoreAfterAFailedNextPageAndAsksForItAgain)
+{
+    addGroups(25);
+    ProjectGroupController c;
+    c.onInit();
+    settle();
+    ASSERT_EQ(c.projectGroupList().size(), 20);
+    const QString path = QStringLiteral("/project/group/list/search");
+    requestLog().clear();
+    takeInfoBars(page.get());
+    faults().add(path, Fault::httpStatus(503));
+    c.scrolled(300, 300);
+    ASSERT_TRUE(waitFor([&] { return !c.isLoadingMore(); }, 8000));
+    EXPECT_TRUE(c.hasMore());
+    EXPECT_EQ(c.projectGroupList().size(), 20);
+    EXPECT_EQ(takeInfoBars(page.get()), QStringList{QStringLiteral("失败：|系统繁忙")});
+
+    c.scrolled(300, 300);
+    ASSERT_TRUE(waitFor([&] { return !c.isLoadingMore(); }, 8000));
+    const auto searches = requestsTo(path);
+    ASSERT_EQ(searches.size(), 2);
+    EXPECT_EQ(gctlQuery(searches.first(), QStringLiteral("offset")), QStringLiteral("20"));
+    EXPECT_EQ(gctlQuery(searches.last(), QStringLiteral("offset")), QStringLiteral("20"));
+    EXPECT_EQ(c.projectGroupList().size(), 25);
+    c.onClose();
+}
+
 TEST_F(GroupCtlFixture, PaneSectionsKeepEachGroupInItsOwnMonth)
 {
     const auto group = [](qint64 id, int month, int day) {

@@ -37,11 +37,9 @@ void ProjectPagedList::refresh(std::function<void(const CallStatus &)> done)
 void ProjectPagedList::_loadFirstPage(bool keepOnFailure, std::function<void(const CallStatus &)> done)
 {
     const quint64 generation = ++_generation;
-    if (_isLoadingMore) {
-        // The pending next page belongs to the list this load replaces.
-        _isLoadingMore = false;
+    // The pending next page belongs to the list this load replaces.
+    if (_next.forget())
         emit stateChanged();
-    }
     const QString filter = filterKey();
     fetchPage(0, this, [this, generation, keepOnFailure, filter, done](QList<Project> page, const CallStatus &status) {
         if (generation == _generation) {
@@ -53,7 +51,7 @@ void ProjectPagedList::_loadFirstPage(bool keepOnFailure, std::function<void(con
             if (status.ok() || !keep) {
                 _projects = status.ok() ? std::move(page) : QList<Project>();
                 _shownFilter = filter;
-                _hasMore = _projects.size() > kPageSize - 1;
+                _next.firstAnswered(_projects.size());
                 _isLoading = false;
                 _regroup();
                 emit listReset();
@@ -67,21 +65,14 @@ void ProjectPagedList::_loadFirstPage(bool keepOnFailure, std::function<void(con
 
 void ProjectPagedList::loadMore()
 {
-    if (_isLoadingMore)
+    if (!_next.start())
         return;
-    _isLoadingMore = true;
     emit stateChanged();
     const quint64 generation = _generation;
     fetchPage(_projects.size(), this, [this, generation](QList<Project> page, const CallStatus &status) {
         if (generation != _generation)
             return;
-        _isLoadingMore = false;
-        if (!status.ok()) {
-            ReadFailedView::showErrorBar(status);
-            page.clear();
-        }
-        _hasMore = !page.isEmpty();
-        if (!page.isEmpty()) {
+        if (_next.answered(page.size(), status)) {
             const int first = int(_projects.size());
             _projects.append(page);
             _regroup();
@@ -93,7 +84,7 @@ void ProjectPagedList::loadMore()
 
 void ProjectPagedList::scrolled(int value, int maximum)
 {
-    if (value == maximum && value != 0 && !_isLoadingMore)
+    if (_next.wantsNext(value, maximum))
         loadMore();
 }
 

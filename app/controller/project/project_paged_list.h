@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controller/project/next_page.h"
 #include "controller/project/project_month_group.h"
 #include "platform/event_bus.h"
 #include "model/project.h"
@@ -16,8 +17,9 @@
 namespace vantrel {
 
 // A list of projects read in pages of 20 and grouped by month. The first
-// page replaces the list, a further page is appended; a first page of more
-// than 19 projects and any non-empty further page mean more may follow.
+// page replaces the list, a further page is appended (NextPage: a first
+// page of 20 and any non-empty further page mean more may follow; a failed
+// one keeps it).
 // Each first-page load voids every read started before it: an older first
 // page or a pending next page that answers afterwards is dropped.
 class ProjectPagedList : public Controller
@@ -40,8 +42,8 @@ public:
     const QList<ProjectMonthGroup> &groups() const { return _groups; }
     // True until a first page has answered.
     bool isLoading() const { return _isLoading; }
-    bool hasMore() const { return _hasMore; }
-    bool isLoadingMore() const { return _isLoadingMore; }
+    bool hasMore() const { return _next.hasMore(); }
+    bool isLoadingMore() const { return _next.isLoading(); }
     // How the latest first page answered (ok before any).
     const CallStatus &lastLoadStatus() const { return _lastLoadStatus; }
 
@@ -59,8 +61,8 @@ public:
     // failed read keeps the list as it was. `done` gets the read's status.
     void refresh(std::function<void(const CallStatus &)> done = {});
     // Reads the page after the projects held and appends it; a failed read
-    // shows the error bar and sets hasMore false, and the next call asks
-    // for the same offset again.
+    // shows the error bar, appends nothing and keeps hasMore, and the next
+    // call asks for the same offset again.
     void loadMore();
     // The view's scroll position: at the far end (value == maximum, not at
     // the top) with no next page in flight, the next page is read.
@@ -110,8 +112,7 @@ private:
     QList<Project> _projects;
     QList<ProjectMonthGroup> _groups;
     bool _isLoading = true;
-    bool _hasMore = true;
-    bool _isLoadingMore = false;
+    NextPage _next{kPageSize};
     CallStatus _lastLoadStatus = CallStatus::done();
     // The filters of the list held; none before a first page answered.
     std::optional<QString> _shownFilter;

@@ -105,7 +105,7 @@ void ProjectGroupController::loadProjectGroupList(std::function<void(const CallS
 {
     const quint64 generation = ++_generation;
     // A further page still in flight belongs to the list this read replaces.
-    _isLoadingMore = false;
+    _next.forget();
     const QString filter = QStringLiteral("%1|%2").arg(_authorStatus).arg(_tagId);
     ProjectGroupService().search(
         QString(), 0, groupPaneFilter(_authorStatus, _tagId), this,
@@ -114,7 +114,7 @@ void ProjectGroupController::loadProjectGroupList(std::function<void(const CallS
                 _lastLoadStatus = status;
                 _isLoading = false;
                 if (status.ok()) {
-                    _hasMore = page.size() >= kPageSize;
+                    _next.firstAnswered(page.size());
                     _shownFilter = filter;
                     _setGroups(std::move(page));
                 } else {
@@ -123,7 +123,7 @@ void ProjectGroupController::loadProjectGroupList(std::function<void(const CallS
                         emit changed();
                     } else {
                         // The groups shown belong to other filters.
-                        _hasMore = false;
+                        _next.firstAnswered(0);
                         _shownFilter = filter;
                         _setGroups({});
                     }
@@ -136,9 +136,8 @@ void ProjectGroupController::loadProjectGroupList(std::function<void(const CallS
 
 void ProjectGroupController::loadMore()
 {
-    if (_isLoadingMore)
+    if (!_next.start())
         return;
-    _isLoadingMore = true;
     emit changed();
     const quint64 generation = _generation;
     ProjectGroupService().search(
@@ -146,12 +145,10 @@ void ProjectGroupController::loadMore()
         [this, generation](QList<ProjectGroup> page, const CallStatus &status) {
             if (generation != _generation)
                 return;
-            _isLoadingMore = false;
-            if (!status.ok()) {
-                ReadFailedView::showErrorBar(status);
-                page.clear();
+            if (!_next.answered(page.size(), status)) {
+                emit changed();
+                return;
             }
-            _hasMore = !page.isEmpty();
             QList<ProjectGroup> groups = _groups;
             groups.append(page);
             _setGroups(std::move(groups));
@@ -160,7 +157,7 @@ void ProjectGroupController::loadMore()
 
 void ProjectGroupController::scrolled(int value, int maximum)
 {
-    if (value == maximum && value != 0 && !_isLoadingMore)
+    if (_next.wantsNext(value, maximum))
         loadMore();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controller/main/permission_keys.h"
+#include "controller/project/next_page.h"
 #include "platform/event_bus.h"
 #include "model/project_group.h"
 #include "model/project_group_tag.h"
@@ -50,8 +51,8 @@ public:
     const CallStatus &lastLoadStatus() const { return _lastLoadStatus; }
     // The latest first page failed and nothing is listed.
     bool hasFailed() const { return !_lastLoadStatus.ok() && _groups.isEmpty(); }
-    bool hasMore() const { return _hasMore; }
-    bool isLoadingMore() const { return _isLoadingMore; }
+    bool hasMore() const { return _next.hasMore(); }
+    bool isLoadingMore() const { return _next.isLoading(); }
     int authorStatus() const { return _authorStatus; }
     qint64 tagId() const { return _tagId; }
     // "全部" (id 0) first, then the studio's tags, each counting its group projects.
@@ -65,6 +66,8 @@ public:
     // error bar and keeps the list shown when it was read with the same
     // filters. `done` gets the read's status.
     void loadProjectGroupList(std::function<void(const CallStatus &)> done = {});
+    // The page after the groups held, appended (NextPage: a failed one
+    // appends nothing and keeps hasMore; the next asks for it again).
     void loadMore();
     // The list's scroll position: at its far end (not at the top) with no
     // further page in flight, the next page is read.
@@ -120,8 +123,7 @@ private:
     CallStatus _lastLoadStatus = CallStatus::done();
     // The filters of the list held; none before a first page answered.
     std::optional<QString> _shownFilter;
-    bool _hasMore = true;
-    bool _isLoadingMore = false;
+    NextPage _next{kPageSize};
     int _authorStatus = 0;
     qint64 _tagId = 0;
     quint64 _generation = 0;
