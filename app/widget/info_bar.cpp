@@ -280,15 +280,15 @@ void InfoBar::_relayout(QWidget *layer)
             places << QRect(QPoint(x, y), size);
             spread |= places.last();
         }
-        int shift = _shiftBesideDialog(layer, spread);
-        if (shift == 0)
-            shift = _shiftOffButtons(layer, spread);
+        QPoint shift = _shiftBesideDialog(layer, spread);
+        if (shift.isNull())
+            shift.setY(_shiftOffButtons(layer, spread));
         for (int i = 0; i < stack.size(); ++i)
-            stack[i]->setGeometry(places[i].translated(0, shift));
+            stack[i]->setGeometry(places[i].translated(shift));
     }
 }
 
-int InfoBar::_shiftBesideDialog(QWidget *layer, const QRect &spread)
+QPoint InfoBar::_shiftBesideDialog(QWidget *layer, const QRect &spread)
 {
     // A stack that would lie over the dialog on top (its buttons sit at the
     // bottom, where the bars are) goes right below it, or else right above
@@ -297,19 +297,27 @@ int InfoBar::_shiftBesideDialog(QWidget *layer, const QRect &spread)
     const QWidget *dialog = host ? host->dialog(host->topmost()) : nullptr;
     QWidget *page = layer->parentWidget();
     if (!dialog || !page || !dialog->isVisible() || spread.isEmpty())
-        return 0;
+        return {};
     const QRect over(dialog->mapTo(page, QPoint()) - layer->pos(), dialog->size());
     if (!over.intersects(spread))
-        return 0;
+        return {};
     const int below = over.bottom() + 1 + kStackGap - spread.top();
     if (spread.bottom() + below < layer->height())
-        return below;
+        return {0, below};
     const int above = over.top() - kStackGap - 1 - spread.bottom();
     if (spread.top() + above >= 0)
-        return above;
-    // No room beside it: at the top of the page, over the dialog's head
-    // rather than its buttons.
-    return std::min(0, kStackGap - spread.top());
+        return {0, above};
+    // A dialog nearly as tall as the page: beside it to the right, or the
+    // left, where the page is wide enough, at the bars' own height.
+    const int right = over.right() + 1 + kStackGap - spread.left();
+    if (spread.right() + right < layer->width() - kEdgeMargin)
+        return {right, 0};
+    const int left = over.left() - kStackGap - 1 - spread.right();
+    if (spread.left() + left >= kEdgeMargin)
+        return {left, 0};
+    // No room anywhere beside it: at the top of the page, over the dialog's
+    // head rather than its buttons.
+    return {0, std::min(0, kStackGap - spread.top())};
 }
 
 int InfoBar::_shiftOffButtons(QWidget *layer, const QRect &spread)

@@ -58,8 +58,9 @@ protected:
 private:
     static void _relayout(QWidget *layer);
     // How far a stack of bars covering `spread` moves to clear the topmost
-    // dialog of the layer's page (0 when it covers none).
-    static int _shiftBesideDialog(QWidget *layer, const QRect &spread);
+    // dialog of the layer's page: below, above, else beside it (none when it
+    // covers none).
+    static QPoint _shiftBesideDialog(QWidget *layer, const QRect &spread);
     // How far such a stack moves off the buttons of the page itself (0 when
     // it covers none, or has no room beside them).
     static int _shiftOffButtons(QWidget *layer, const QRect &spread);

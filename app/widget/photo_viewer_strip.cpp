@@ -172,6 +172,7 @@ PhotoThumbnailStrip::PhotoThumbnailStrip(QWidget *parent, PhotoThumbCache *thumb
     viewport()->setAttribute(Qt::WA_Hover);
     setFrameShape(QFrame::NoFrame);
     setFixedHeight(kHeight);
+    setViewportMargins(kEndInset, 0, kEndInset, 0);
     setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
     _glide = new QPropertyAnimation(horizontalScrollBar(), "value", this);
     _glide->setDuration(kGlideMs);

@@ -39,6 +39,8 @@ public:
     static constexpr int kThumbHeight = 70;
     static constexpr int kGap = 5;
     static constexpr int kHeight = 86;
+    // The tiles keep off the ends of the strip's rounded panel.
+    static constexpr int kEndInset = 8;
     static constexpr int kGlideMs = 300;
 
     // `thumbs` none: the grids' shared cache.

@@ -3,6 +3,7 @@
 // (double clicks, drops, the option dialogs' checks). Pictures go to
 // build/shots/.
 
+#include "support/layout_checks.h"
 #include "support/service_fixture.h"
 #include "support/fake_file_dialogs.h"
 
@@ -243,8 +244,30 @@ TEST_F(ComboScreensTest, EditorNarrowWideAndItsDialogs)
     shot(QStringLiteral("combo_editor_wide"));
     bus().emitEvent(Events::comboExpandChanged);
 
-    ComboDialogs::openInfo(page, *multi);
+    const DialogHandle info = ComboDialogs::openInfo(page, *multi);
     shot(QStringLiteral("combo_info_dialog"));
+    {
+        // At its width of 345: the labels at the left, the values at the right edge.
+        ASSERT_TRUE(info.host && info.host->dialog(info.id));
+        QWidget *dialog = info.host->dialog(info.id);
+        auto *body = dialog->findChild<QWidget *>(QStringLiteral("comboInfoDialog"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_GE(body->width(), 340);
+        EXPECT_EQ(vantrel::test::outside(body, dialog->window()), "");
+        QLabel *price = nullptr;
+        QLabel *priceLabel = nullptr;
+        for (QLabel *label : body->findChildren<QLabel *>()) {
+            EXPECT_EQ(vantrel::test::textCut(label), "") << label->text().toStdString();
+            if (label->text().startsWith(QStringLiteral("￥")))
+                price = label;
+            if (label->text() == QStringLiteral("价格"))
+                priceLabel = label;
+        }
+        ASSERT_TRUE(price && priceLabel);
+        EXPECT_GE(vantrel::test::rectIn(price, body).right(), body->width() - 40) << "the value at the right edge";
+        EXPECT_GE(vantrel::test::rectIn(price, body).left() - vantrel::test::rectIn(priceLabel, body).right(), 150) << "apart from its label";
+    }
+    info.close();
     ComboSpecDialogs::openSelector(page, editor, [](const ComboSpec &) {});
     settleRequests(300);
     shot(QStringLiteral("combo_spec_selector"));

@@ -20,11 +20,13 @@
 #include "service/photo_port_service.h"
 #include "service/portfolio_service.h"
 #include "service/portfolio_tag_service.h"
+#include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QListView>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -338,6 +340,40 @@ TEST_F(ShowcaseLayoutTest, DetailsPictureKeepsThePhotosProportions)
     const QSizeF shown = picture->pixmap().deviceIndependentSize();
     EXPECT_GT(shown.width(), shown.height());
     EXPECT_NEAR(shown.width() / shown.height(), qreal(own.width()) / own.height(), 0.05);
+}
+
+
+// The add cell says what it adds, whole inside the cell: the package's
+// "点击添加图片", the portfolio's "点击添加照片".
+TEST_F(ShowcaseLayoutTest, TheAddCellNamesWhatItAdds)
+{
+    const QList<Combo> combos = comboList();
+    const QList<Portfolio> portfolios = portfolioList();
+    ASSERT_FALSE(combos.isEmpty() || portfolios.isEmpty());
+    const struct
+    {
+        bool combo;
+        const char *grid;
+        QString text;
+    } cases[] = {{true, "comboPhotoGrid", QStringLiteral("点击添加图片")},
+                 {false, "portfolioPhotoGrid", QStringLiteral("点击添加照片")}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.grid);
+        QWidget *editorPage = c.combo ? static_cast<QWidget *>(new ComboPage(combos.first()))
+                                      : static_cast<QWidget *>(new PortfolioPage(portfolios.first()));
+        show(editorPage, QSize(1318, 720));
+        auto *grid = editorPage->findChild<QListView *>(QLatin1String(c.grid));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(waitFor([grid] { return grid->model()->rowCount() > 0; }));
+        const QModelIndex add = grid->model()->index(0, 0);
+        EXPECT_EQ(add.data().toString(), c.text);
+        const QRect cell = grid->visualRect(add);
+        ASSERT_TRUE(cell.isValid());
+        EXPECT_LE(QFontMetrics(Theme::font(12)).horizontalAdvance(c.text), cell.width()) << "the words fit the cell";
+        EXPECT_TRUE(grid->viewport()->rect().contains(cell)) << "the cell is in sight";
+        delete editorPage;
+        content = nullptr;
+    }
 }
 
 } // namespace

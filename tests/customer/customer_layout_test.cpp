@@ -175,9 +175,9 @@ TEST_F(CustomerLayout, BirthdayDialogShowsNamesAndActions)
     }
 }
 
-// Names of up to six characters show whole in the register beside the side
-// menu, and every other column keeps its title whole, in the window's
-// smallest size and a large one.
+// Names of up to six characters and an eleven-digit phone number show whole
+// in the register beside the side menu, and every other column keeps its
+// title whole, in the window's smallest size and a large one.
 TEST_F(CustomerLayout, RegisterShowsNamesOfSixCharactersWhole)
 {
     Customer five = listLease->customers().first();
@@ -186,6 +186,8 @@ TEST_F(CustomerLayout, RegisterShowsNamesOfSixCharactersWhole)
     Customer six = five;
     six.nickname = QStringLiteral("测试客户甲乙");
     six.id = 990002;
+    const QString phone = QStringLiteral("13812345678");
+    five.mobileNum = phone;
     listLease->insertCustomerIntoList(five);
     listLease->insertCustomerIntoList(six);
     for (const QSize size : kWindowSizes) {
@@ -204,8 +206,15 @@ TEST_F(CustomerLayout, RegisterShowsNamesOfSixCharactersWhole)
         for (const QString &name : {five.nickname, six.nickname})
             EXPECT_EQ(metrics.elidedText(name, Qt::ElideRight, view->columnWidth(0) - 2 * pad - 36), name)
                 << name.toStdString();
-        int total = 0;
+        // The whole phone number before its copy mark (6 and 18 wide).
         const auto &columns = CustomerTableWidget::headConfMap();
+        int phoneColumn = -1;
+        for (int i = 0; i < columns.size(); ++i)
+            if (columns.at(i).title == QStringLiteral("电话"))
+                phoneColumn = i;
+        ASSERT_GE(phoneColumn, 0);
+        EXPECT_EQ(metrics.elidedText(phone, Qt::ElideRight, view->columnWidth(phoneColumn) - 2 * pad - 24), phone);
+        int total = 0;
         for (int i = 0; i < columns.size(); ++i) {
             const QFontMetrics head(table->headCell(i)->font());
             EXPECT_GE(view->columnWidth(i) - 2 * pad, head.horizontalAdvance(columns.at(i).title)

@@ -490,6 +490,9 @@ TEST_F(DashboardPaneTest, CardsWithoutRightsSayWhy)
     }
     EXPECT_EQ(dimmed.count(QStringLiteral("无查看权限")), 3);
     EXPECT_EQ(dimmed.count(QStringLiteral("无查看档期权限")), 1);
+    // The day column claims no "本日暂无计划" for plans it may not read.
+    for (QLabel *label : pane->findChildren<QLabel *>())
+        EXPECT_FALSE(label->isVisibleTo(pane) && label->text().contains(QStringLiteral("本日暂无计划")));
 
     pane->startCreation();
     EXPECT_EQ(takeInfoBars(), QStringList{QStringLiteral("抱歉：|您没有该操作的权限，请联系管理员")});

@@ -477,6 +477,59 @@ TEST_F(ExtractDialogFixture, ToolShowsARefusedDoFilter)
     shot(QStringLiteral("filter-tool-done-refused.png"));
 }
 
+// In a 1318 x 720 window a long name is cut in its middle in the names pane
+// (whole in its tooltip), a failure shows whole with its reason, and after
+// the run the destination looks fixed and says why.
+TEST_F(ExtractDialogFixture, LongNamesAndTheirFailuresShowWhole)
+{
+    page->resize(1318, 720);
+    const QString longName = QStringLiteral("婚礼现场_第一机位_新娘入场_慢门特写_精选版本_最终导出_IMG_2000");
+    exdWrite(lib + QLatin1Char('/') + longName + QStringLiteral(".CR2"), QByteArray("long"));
+    const qint64 pid = projectId("陈同学 个人写真");
+    const QByteArray jpg = (longName + QStringLiteral(".JPG")).toUtf8();
+    DialogHandle handle;
+    FilterToolDialog *dialog = openTool(page.get(), pid, {jpg.constData(), "IMG_1001.JPG"}, &handle);
+    FilterBaseController *c = dialog->filterController();
+    c->setSrcPath(lib);
+    ASSERT_TRUE(waitFor([c] { return !c->isScanning() && c->matchList().size() == 2; }, 5000));
+    QApplication::processEvents();
+    QListWidget *names = dialog->namesList();
+    ASSERT_EQ(names->count(), 2);
+    QListWidgetItem *named = names->item(0);
+    EXPECT_EQ(named->text(), longName + QStringLiteral(".JPG"));
+    EXPECT_EQ(named->toolTip(), named->text());
+    EXPECT_LE(names->visualItemRect(named).right(), names->viewport()->width()) << "the row ends in the pane";
+    EXPECT_EQ(names->textElideMode(), Qt::ElideMiddle) << "the type stays in sight";
+
+    ExdNoFolderLayer layer;
+    c->setFileLayer(&layer);
+    dialog->startButton()->click();
+    ASSERT_TRUE(waitFor([dialog] { return dialog->bottomState() == QStringLiteral("done"); }, 5000));
+    QApplication::processEvents();
+    QListWidget *failures = dialog->failureList();
+    ASSERT_TRUE(failures->isVisible());
+    QListWidgetItem *failed = nullptr;
+    for (int i = 0; i < failures->count(); ++i)
+        if (failures->item(i)->text().contains(longName))
+            failed = failures->item(i);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_TRUE(failed->text().endsWith(QStringLiteral("：文件夹无法写入"))) << failed->text().toStdString();
+    EXPECT_EQ(failed->toolTip(), failed->text());
+    const QRect row = failures->visualItemRect(failed);
+    const int room = failures->viewport()->width();
+    EXPECT_LE(row.right(), room) << "the row ends in the list";
+    const QRect wrapped = failures->fontMetrics().boundingRect(QRect(0, 0, row.width() - 4, 10000),
+                                                               Qt::TextWordWrap | Qt::TextWrapAnywhere, failed->text());
+    EXPECT_GE(row.height(), wrapped.height()) << "the reason shows on the row's own lines";
+
+    QPushButton *des = dialog->destinationField();
+    EXPECT_FALSE(des->isEnabled());
+    EXPECT_TRUE(des->toolTip().contains(QStringLiteral("已完成分片，不能更改保存位置"))) << des->toolTip().toStdString();
+    shot(QStringLiteral("filter-long-names-1318x720.png"));
+    handle.close();
+    ASSERT_TRUE(waitFor([this] { return !page->findChild<FilterDialogBase *>(); }, 3000));
+}
+
 TEST_F(ExtractDialogFixture, AnUnwritableFolderFailsEveryFileAndOffersNoFolder)
 {
     struct Row

@@ -460,12 +460,13 @@ TEST_F(GroupDeliveryFixture, OrderListOffersMoneyOnlyForPaidOrders)
         const char *refund; // "" none; "-" for a disabled one after its text
         const char *withdraw;
         const char *tip;
+        const char *refundTip = ""; // a dimmed 退款 says why
     } rows[] = {
-        {"O0", 0, 0, false, "退款-", "提现-", ""},
+        {"O0", 0, 0, false, "退款-", "提现-", "订单尚未支付，不能提现", "订单尚未支付，不能退款"},
         {"O1", 1, 0, false, "退款", "提现", ""},
         {"O2", 1, 1, false, "", "已提现-", "已提现到临时账户"},
         {"O3", 1, 1, true, "退款", "已自动提现-", "已提现到独立账户"},
-        {"O4", 2, 0, true, "退款-", "提现-", ""},
+        {"O4", 2, 0, true, "退款-", "提现-", "退款申请处理中，不能提现", "退款申请处理中，不能退款"},
         {"O5", 3, 0, false, "已部分退款-", "", ""},
         {"O6", 4, 0, true, "已退款-", "", ""},
         {"O7", 1, 0, true, "退款", "提现", ""},
@@ -497,7 +498,7 @@ TEST_F(GroupDeliveryFixture, OrderListOffersMoneyOnlyForPaidOrders)
         const auto &row = rows[i];
         SCOPED_TRACE(row.id);
         ASSERT_EQ(dialog->orders().at(i).id, QString::fromLatin1(row.id));
-        expect(dialog->refundButton(i), row.refund, "");
+        expect(dialog->refundButton(i), row.refund, row.refundTip);
         expect(dialog->withdrawButton(i), row.withdraw, row.tip);
     }
     EXPECT_EQ(dialog->rowTexts(1).value(0), QStringLiteral("李同学"));

@@ -27,6 +27,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -867,8 +868,6 @@ TEST_F(OnsitePageTest, TheSlideshowLoadsAllDraftsPlaysPausesAndDrawsEachEffect)
     EXPECT_TRUE(play->isAdvancing());
     EXPECT_GE(play->preloaded().size(), 7) << "the seven around the photo on screen";
     EXPECT_FALSE(play->controlsVisible()) << "nothing covers the photos until the pointer moves";
-    onsiteKey(play, Qt::Key_Escape);
-    EXPECT_EQ(router->currentPage(), play) << "Esc does nothing";
 
     play->togglePlay();
     EXPECT_FALSE(play->isPlaying());
@@ -906,8 +905,11 @@ TEST_F(OnsitePageTest, TheSlideshowLoadsAllDraftsPlaysPausesAndDrawsEachEffect)
     sheetPainter.end();
     sheet.save(QStringLiteral(VANTREL_TEST_OUTPUT_DIR "/../shots/onsite_slideshow_effects.png"));
 
-    play->closeButton()->click();
-    EXPECT_NE(router->currentPage(), play);
+    // Esc leaves the full-window slideshow, as its close button does.
+    QPointer<ProjectLocalPlayPage> shown = play;
+    onsiteKey(play, Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return router->currentPage() != shown.data(); }));
+    EXPECT_FALSE(shown && shown->isAdvancing()) << "its timers end with it";
 }
 
 // A slideshow whose drafts could not be read says so, with "重新加载",

@@ -369,6 +369,50 @@ TEST_F(ProjectCreateDialogTest, MemberModeAsksForANameOnly)
     EXPECT_TRUE(result.value("tagIds").toList().isEmpty());
 }
 
+// A sub-project's name dialog has little room under its name: the common
+// names' list makes room for itself, gives it back when nothing matches (no
+// empty band above "确定"), and the first click on "确定" while the list is
+// open confirms, the button staying under the pointer until the click ends.
+TEST_F(ProjectCreateDialogTest, TheNamesListNeverMovesConfirmFromUnderAClick)
+{
+    store().setValue(StoredKeys::commonProjectTitles, std::string("一班,二班,三班,日期,+添加常用名称"));
+    ProjectGroup group;
+    group.id = 9;
+    ProjectCreateOptions options;
+    options.type = 1;
+    options.projectGroup = group;
+    ProjectCreateDialog *dialog = open(options);
+    ASSERT_NE(dialog, nullptr);
+    QPushButton *ok = dialog->confirmButton();
+    ASSERT_NE(ok, nullptr);
+    const auto okTop = [&] { return ok->mapTo(page.get(), QPoint()).y(); };
+    const int closedTop = okTop();
+    QLineEdit *name = dialog->nameBox();
+    ASSERT_TRUE(focus(name));
+    ASSERT_TRUE(waitFor([&] { return dialog->isSuggestionListOpen(); }));
+    settle();
+    const int openTop = okTop();
+    EXPECT_GE(openTop, closedTop) << "room is made below the list, or there was room";
+    // Nothing matches: no list, and the buttons come back up.
+    createTypeText(name, QStringLiteral("无此名"));
+    settle();
+    EXPECT_FALSE(dialog->isSuggestionListOpen());
+    EXPECT_EQ(okTop(), closedTop) << "no empty band above 确定";
+    // The list again, then one click on 确定.
+    name->clear();
+    createTypeText(name, QStringLiteral("班"));
+    ASSERT_TRUE(waitFor([&] { return dialog->isSuggestionListOpen(); }));
+    settle();
+    const QRect before(ok->mapTo(page.get(), QPoint()), ok->size());
+    QTest::mousePress(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(QRect(ok->mapTo(page.get(), QPoint()), ok->size()), before) << "确定 stays under the pointer";
+    name->setText(QStringLiteral("四班"));
+    QTest::mouseRelease(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+    ASSERT_TRUE(waitFor([&] { return outcome.closed; }));
+    EXPECT_EQ(confirmed().value("title").toString(), QStringLiteral("四班"));
+}
+
 TEST_F(ProjectCreateDialogTest, PresetChoiceAndItsRow)
 {
     struct Case

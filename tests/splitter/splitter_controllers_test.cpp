@@ -232,7 +232,7 @@ TEST(SplitterToolTest, FoldersStayInsideTheDestination)
         const char *folder;
     };
     const Case cases[] = {
-        {"A", "A12"}, {"B", "B"}, {"../x", "..x"}, {"/", "分组1"}, {".", "分组1"}, {"..", "分组1"},
+        {"A", "A12"}, {"B", "B"}, {"../x", "x"}, {"/", "分组1"}, {".", "分组1"}, {"..", "分组1"}, {"..逃逸x", "逃逸x"}, {". .A", "A12"},
         {"a/b\\c?d&e=f", "abcdef"}, {"x\ty\n", "xy"},
     };
     for (const Case &c : cases) {

@@ -6,6 +6,7 @@
 #include "support/fake_file_dialogs.h"
 #include "support/fake_url_opener.h"
 #include "support/service_fixture.h"
+#include "support/shown_bars.h"
 #include "splitter_fixture.h"
 
 #include "controller/splitter/splitter_model.h"
@@ -225,6 +226,23 @@ TEST_F(SplitterScreens, ToolPageSortsGroupsAndShowsItsScreens)
     edit->confirm();
     EXPECT_EQ(model->groups.size(), 3);
     EXPECT_EQ(model->waitList().size(), 9);
+    // A name that would make a hidden folder is refused where it is typed.
+    QPointer<GroupEditDialog> second = edit;
+    ASSERT_TRUE(waitFor([&] { return !second || !second->isVisible(); }));
+    grid->doubleClickRow(0);
+    ASSERT_TRUE(waitFor([&] { return (edit = splitterDialog<GroupEditDialog>()) != nullptr && edit != second; }));
+    splitterType(edit->box(), "..逃逸x");
+    edit->confirm();
+    ASSERT_TRUE(waitFor([&] {
+        return test::seenInfoBarTexts(edit->window()).join('\n').contains(QStringLiteral("分组名称不能以“.”开头"));
+    }));
+    EXPECT_TRUE(edit->isVisible()) << "the dialog stays with the name typed";
+    EXPECT_EQ(edit->box()->text(), QStringLiteral("..逃逸x"));
+    EXPECT_EQ(model->groups.size(), 3);
+    for (QPushButton *button : edit->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("取消"))
+            button->click();
+    ASSERT_TRUE(waitFor([&] { return splitterDialog<GroupEditDialog>() == nullptr; }));
 
     // Click-select grouping: Shift either side makes a range, Control toggles.
     page.view()->switchMode(2);

@@ -3,6 +3,7 @@
 // records, comparison, confirmed deselection, a list that shrinks under the
 // viewer, upright decoding, and the screens.
 
+#include "support/layout_checks.h"
 #include "support/wait.h"
 #include "pick_fixture.h"
 
@@ -15,6 +16,7 @@
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "utils/image/local_thumb_loader.h"
+#include "widget/elided_label.h"
 #include "widget/info_bar.h"
 #include "widget/message_dialog.h"
 #include "widget/theme.h"
@@ -627,6 +629,51 @@ TEST_F(ViewerTest, GridThumbnailsComeUprightAndEveryRequestIsAnsweredOnce)
         busy->thumbnail(path);
     busy.reset();
     test::letTimersPass(50);
+}
+
+// In a 1318 x 720 window a long file name ends before the bar's tools, cut
+// in its middle with the whole name as its tooltip, and the strip's first
+// tile shows whole at the left.
+TEST_F(ViewerTest, ALongNameStopsBeforeTheToolsAndTheFirstTileIsWhole)
+{
+    const QString name = QStringLiteral("婚礼现场_第一机位_新娘入场_慢门特写_精选版本_最终导出_2026年12月26日_%1.jpg")
+                             .arg(QStringLiteral("很长的名字").repeated(5));
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(viewerJpeg(QSize(480, 320), Qt::darkCyan));
+    file.close();
+    const QString second = folder.filePath(QStringLiteral("IMG_0002.jpg"));
+    QFile other(second);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write(viewerJpeg(QSize(300, 450), Qt::darkRed));
+    other.close();
+    controller->loadPhotos(folder.path(), {path, second});
+    ASSERT_TRUE(test::waitUntil([&] { return !controller->isLoading() && controller->photoList().size() == 2; }));
+    stack->resize(1318, 720);
+    PhotoViewPage *p = open(false, 0);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(test::waitUntil([&] { return p->zoomView()->isLoaded(); }));
+    QCoreApplication::processEvents();
+    ElidedLabel *shown = p->nameLabel();
+    EXPECT_EQ(shown->fullText(), controller->photoList().at(0)->name);
+    EXPECT_EQ(shown->toolTip(), shown->fullText());
+    EXPECT_TRUE(shown->text().startsWith(QStringLiteral("婚礼"))) << shown->text().toStdString();
+    EXPECT_TRUE(shown->text().endsWith(QStringLiteral(".jpg"))) << "the middle is cut, the type stays";
+    const QRect nameBox = test::rectIn(shown, p);
+    const QRect tools = test::rectIn(p->barTools(), p);
+    EXPECT_LT(nameBox.right(), tools.left()) << "the name ends before the tools";
+    EXPECT_LE(shown->fontMetrics().horizontalAdvance(shown->text()), shown->width()) << "what it shows fits";
+    EXPECT_EQ(test::overlapping({shown, p->barTools()}, p), "");
+    EXPECT_LE(nameBox.left() - test::rectIn(p->positionLabel(), p).right(), 40) << "the name follows its place";
+    // The first tile lies whole inside the strip.
+    PhotoThumbnailStrip *strip = p->strip();
+    ASSERT_TRUE(test::waitUntil([&] { return strip->itemCount() == 2; }));
+    QCoreApplication::processEvents();
+    const QRect first = strip->thumbnailRect(0);
+    EXPECT_TRUE(strip->viewport()->rect().contains(first)) << first.x() << "," << first.width();
+    EXPECT_GE(test::rectIn(strip->viewport(), strip).left() + first.left(), 8) << "clear of the panel's rounded corner";
+    shoot(QStringLiteral("viewer_long_name_1318x720"));
 }
 
 TEST_F(ViewerTest, Screens)

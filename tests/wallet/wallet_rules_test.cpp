@@ -62,12 +62,16 @@ TEST(WalletRules, OrderButtonsActOnPaidOrdersOnly)
         bool refundEnabled;
         const char *withdraw; // "" no withdrawal button
         bool withdrawEnabled;
+        // The tooltips that say why a button is dimmed ("" none).
+        const char *refundTip = "";
+        const char *withdrawTip = "";
     } cases[] = {
         {"paid", 1, 0, false, "退款", true, "提现", true},
-        {"unpaid", 0, 0, false, "退款", false, "提现", false},
-        {"refund asked", 2, 0, false, "退款", false, "提现", false},
-        {"paid out, temporary account", 1, 1, false, "", false, "已提现", false},
-        {"paid out, own account", 1, 1, true, "退款", true, "已自动提现", false},
+        {"unpaid", 0, 0, false, "退款", false, "提现", false, "订单尚未支付，不能退款", "订单尚未支付，不能提现"},
+        {"refund asked", 2, 0, false, "退款", false, "提现", false, "退款申请处理中，不能退款",
+         "退款申请处理中，不能提现"},
+        {"paid out, temporary account", 1, 1, false, "", false, "已提现", false, "", "已提现到临时账户"},
+        {"paid out, own account", 1, 1, true, "退款", true, "已自动提现", false, "", "已提现到独立账户"},
         {"partly refunded", 3, 0, false, "已部分退款", false, "", false},
         {"refunded, own account", 4, 1, true, "已退款", false, "", false},
         {"refunded, withdrawn temporary", 4, 1, false, "", false, "", false},
@@ -84,11 +88,13 @@ TEST(WalletRules, OrderButtonsActOnPaidOrdersOnly)
         if (b.refund) {
             EXPECT_EQ(b.refundText, QString::fromUtf8(c.refund));
             EXPECT_EQ(b.refundEnabled, c.refundEnabled);
+            EXPECT_EQ(b.refundTip, QString::fromUtf8(c.refundTip));
         }
         EXPECT_EQ(b.withdraw, *c.withdraw != 0);
         if (b.withdraw) {
             EXPECT_EQ(b.withdrawText, QString::fromUtf8(c.withdraw));
             EXPECT_EQ(b.withdrawEnabled, c.withdrawEnabled);
+            EXPECT_EQ(b.withdrawTip, QString::fromUtf8(c.withdrawTip));
         }
         EXPECT_EQ(OrderMoneyActions::canRefund(order), c.refundEnabled);
         EXPECT_EQ(OrderMoneyActions::canWithdraw(order), c.withdrawEnabled);

@@ -134,9 +134,10 @@ QWidget *memberForm(int height)
 }
 
 // A refusal told in a dialog lies over none of its controls, whether the
-// page has room below the dialog, only above it, or none beside it (a dialog
-// nearly as tall as the page): a click aimed at "确定" during the bar's two
-// seconds reaches it.
+// page has room below the dialog, only above it, or none above or below (a
+// dialog nearly as tall as the page): a click aimed at "确定" during the
+// bar's two seconds reaches it. Nor does it lie over the dialog's title
+// strip or its top edge while the page has room at the dialog's side.
 TEST_F(CommonDialogTest, ABarToldInADialogCoversNoneOfItsControls)
 {
     for (const int height : {420, 600, 640}) {
@@ -169,6 +170,10 @@ TEST_F(CommonDialogTest, ABarToldInADialogCoversNoneOfItsControls)
                                                                       : control->objectName());
         }
         EXPECT_TRUE(controls.isEmpty()) << "the bar lies over: " << controls.join(QLatin1Char(',')).toStdString();
+        const QRect strip(dialog->titleBar()->mapTo(page.get(), QPoint()), dialog->titleBar()->size());
+        EXPECT_FALSE(shown.intersects(strip)) << "the bar lies over the title";
+        const QRect panel(dialog->panel()->mapTo(page.get(), QPoint()), dialog->panel()->size());
+        EXPECT_FALSE(shown.intersects(QRect(panel.left(), panel.top(), panel.width(), 2))) << "over the top edge";
         bar->dismiss();
         handle.close();
         settle();

@@ -68,7 +68,10 @@ QString PhotoSplitterToolController::folderFor(const QString &destination, const
 {
     const QString root = QDir::cleanPath(destination);
     QString name = SplitterModel::cleanName(groupName);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    // A leading "." would make the folder hidden (or name no folder at all).
+    while (name.startsWith(QLatin1Char('.')))
+        name = name.mid(1).trimmed();
+    if (name.isEmpty())
         name = QStringLiteral("分组");
     QString candidate = root + QLatin1Char('/') + name;
     for (int attempt = 1; QFileInfo::exists(candidate); ++attempt)

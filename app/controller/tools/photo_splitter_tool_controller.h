@@ -44,8 +44,8 @@ public:
     static bool isImageName(const QString &fileName);
 
     // The folder of a group inside the destination: the name cleaned of
-    // "& = / \ ?" and control characters ("分组" when nothing is left or
-    // it names no folder), then A, A1, A12 ... while the path exists.
+    // "& = / \ ?", control characters and leading dots (no hidden folder;
+    // "分组" when nothing is left), then A, A1, A12 ... while the path exists.
     static QString folderFor(const QString &destination, const QString &groupName);
 
     // Writes every group; progress(done, total) after each photo; done with

@@ -35,10 +35,16 @@ OrderMoneyActions::Buttons OrderMoneyActions::buttonsFor(const ProjectOrder &ord
         b.refundText = QStringLiteral("退款");
         b.refundEnabled = canRefund(order);
     }
+    // Money moves only for a paid order: a dimmed button says why.
+    const QString why = order.status == 0   ? QStringLiteral("订单尚未支付")
+                        : order.status == 2 ? QStringLiteral("退款申请处理中")
+                                            : QString();
     b.withdraw = order.status < 3;
     if (order.statusWithdraw == 0) {
         b.withdrawText = QStringLiteral("提现");
         b.withdrawEnabled = canWithdraw(order);
+        if (!b.withdrawEnabled && !why.isEmpty())
+            b.withdrawTip = why + QStringLiteral("，不能提现");
     } else if (!order.subMchid) {
         b.withdrawText = QStringLiteral("已提现");
         b.withdrawTip = QStringLiteral("已提现到临时账户");
@@ -46,6 +52,8 @@ OrderMoneyActions::Buttons OrderMoneyActions::buttonsFor(const ProjectOrder &ord
         b.withdrawText = QStringLiteral("已自动提现");
         b.withdrawTip = QStringLiteral("已提现到独立账户");
     }
+    if (b.refund && !b.refundEnabled && !why.isEmpty())
+        b.refundTip = why + QStringLiteral("，不能退款");
     return b;
 }
 

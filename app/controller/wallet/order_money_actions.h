@@ -37,6 +37,8 @@ public:
         bool refund = false;
         QString refundText;
         bool refundEnabled = false;
+        // Why a button is dimmed, for its tooltip.
+        QString refundTip;
         bool withdraw = false;
         QString withdrawText;
         bool withdrawEnabled = false;

@@ -355,6 +355,9 @@ DialogHandle ComboDialogs::openInfo(QWidget *context, const Combo &combo)
     frame.title = QStringLiteral("套系信息");
     frame.maxWidth = 345;
     frame.maxHeight = 460;
+    // The dialog's full width, each value at its right edge, well apart
+    // from its label.
+    body->setMinimumWidth(frame.maxWidth);
     return ViewUtil::showMyDialog(context, new CommonDialog(body, frame));
 }
 

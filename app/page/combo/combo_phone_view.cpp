@@ -62,7 +62,7 @@ public:
         if (role != Qt::DisplayRole || !source)
             return {};
         if (index.row() == 0)
-            return QStringLiteral("点击添加图片");
+            return _grid->addText();
         const ShowcasePhoto *photo = source->photoAt(index.row() - 1);
         return photo ? photo->originalName : QString();
     }
@@ -94,9 +94,9 @@ public:
         if (index.row() == 0) {
             painter->setPen(Theme::secondaryText());
             painter->setFont(Theme::font(22));
-            painter->drawText(tile.adjusted(0, 0, 0, -24), Qt::AlignCenter, QStringLiteral("\u25A8"));
+            painter->drawText(tile.adjusted(0, 0, 0, -24), Qt::AlignCenter, _grid->addGlyph());
             painter->setFont(Theme::font(12));
-            painter->drawText(tile.adjusted(0, 30, 0, 0), Qt::AlignCenter, QStringLiteral("点击添加图片"));
+            painter->drawText(tile.adjusted(0, 30, 0, 0), Qt::AlignCenter, _grid->addText());
             painter->restore();
             return;
         }
@@ -161,6 +161,13 @@ void ComboPhotoGrid::reload()
 {
     static_cast<ComboPhotoModel *>(_model)->reset();
     fitHeight();
+}
+
+void ComboPhotoGrid::setAddTile(const QString &glyph, const QString &text)
+{
+    _addGlyph = glyph;
+    _addText = text;
+    viewport()->update();
 }
 
 void ComboPhotoGrid::setColumns(int columns)
@@ -281,7 +288,7 @@ void ComboPhotoGrid::contextMenuEvent(QContextMenuEvent *event)
 ComboPhoneView::ComboPhoneView(qint64 comboId, QWidget *parent)
     : ShowcasePhoneView({QStringLiteral("combo"), QStringLiteral("套系"), Events::comboExpandChanged},
                         {QStringLiteral("详情图"), QStringLiteral("共%1张图片，可拖动排序"), QStringLiteral("排序"),
-                         QStringLiteral("images")},
+                         QStringLiteral("images"), QStringLiteral("\u25A8"), QStringLiteral("点击添加图片")},
                         [comboId]() -> ShowcaseEditorController * {
                             return Registry::shared().find<ComboDetailController>(
                                 Registry::tagFor(QString::number(comboId)));

@@ -57,6 +57,10 @@ public:
     void setSource(QObject *owner, const ShowcasePhotoSource *source);
     void reload();
     void setColumns(int columns);
+    // The add cell's figure and text.
+    void setAddTile(const QString &glyph, const QString &text);
+    QString addGlyph() const { return _addGlyph; }
+    QString addText() const { return _addText; }
     int columns() const { return _columns; }
     // Rows for the height the column needs (the column scrolls, not the grid).
     void fitHeight();
@@ -86,6 +90,8 @@ private:
 
     QPointer<QObject> _owner;
     const ShowcasePhotoSource *_source = nullptr;
+    QString _addGlyph;
+    QString _addText;
     QAbstractListModel *_model;
     int _columns = 2;
     int _hover = -1;

@@ -322,6 +322,7 @@ ShowcasePhoneView::ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look 
 
     _grid = new ComboPhotoGrid;
     _grid->setObjectName(name + QStringLiteral("PhotoGrid"));
+    _grid->setAddTile(look.addGlyph, look.addText);
     if (ShowcaseEditorController *c = editor()) {
         _grid->setSource(c, c);
         connect(c, &ShowcaseEditorController::photosChanged, _grid, &ComboPhotoGrid::reload);

@@ -157,6 +157,8 @@ protected:
         QString countText;     // with %1 for the stored count
         QString sortText;      // the sort button's text
         QString addFilterName; // the file dialog's filter name
+        QString addGlyph;      // the add tile's figure and text
+        QString addText;
     };
     // `find` gives the controller (none once the editor has gone).
     ShowcasePhoneView(const ShowcaseEditorKind &kind, const Look &look,

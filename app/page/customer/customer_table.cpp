@@ -86,9 +86,12 @@ QList<QRect> tableChipRects(const QStringList &names, const QFontMetrics &metric
 }
 
 // The copy button of the phone cell and the links of the action cell.
+// The copy mark after a phone number: a gap of 6 and the 18 wide mark.
+constexpr int kTableCopyRoom = 24;
+
 QRect tableCopyRect(const QRect &cell, const QFontMetrics &metrics, const QString &phone, int pad)
 {
-    const int x = cell.left() + pad + std::min(metrics.horizontalAdvance(phone), cell.width() - 2 * pad - 24) + 6;
+    const int x = cell.left() + pad + std::min(metrics.horizontalAdvance(phone), cell.width() - 2 * pad - kTableCopyRoom) + 6;
     return QRect(x, cell.center().y() - 9, 18, 18);
 }
 
@@ -160,8 +163,8 @@ public:
         }
         case phoneColumn: {
             const QString phone = customer.mobileNum.value_or(QString());
-            painter->drawText(inner.adjusted(0, 0, -28, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                              metrics.elidedText(phone, Qt::ElideRight, inner.width() - 28));
+            painter->drawText(inner.adjusted(0, 0, -kTableCopyRoom, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                              metrics.elidedText(phone, Qt::ElideRight, inner.width() - kTableCopyRoom));
             if (!phone.isEmpty()) {
                 const QRect copy = tableCopyRect(cell, metrics, phone, _pad);
                 painter->setPen(QPen(Theme::secondaryText(), 1.2));
@@ -608,7 +611,7 @@ void CustomerTableWidget::_layoutColumns()
             else if (i == birthdayColumn)
                 least = std::max(least, body.horizontalAdvance(QStringLiteral("2000-12-31")) + 4);
             else if (i == phoneColumn)
-                least = std::max(least, body.horizontalAdvance(QStringLiteral("13800000000")) + 26);
+                least = std::max(least, body.horizontalAdvance(QStringLiteral("13800000000")) + kTableCopyRoom + 2);
             else if (i == actionColumn)
                 least = std::max(least, body.horizontalAdvance(QStringLiteral("详情编辑")) + 16);
             else if (i == channelColumn)

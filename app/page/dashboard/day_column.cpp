@@ -131,7 +131,11 @@ void DayColumn::_showCount()
 {
     const DashboardController *c = _controller;
     // A failed read of the day's plans is no "本日暂无计划".
-    if (c && c->plansFailed())
+    // Without the right to see the schedule the plans are never read: the
+    // row claims no count, and "无查看档期权限" below says why.
+    if (c && !c->hasPermission(PermissionKeys::viewSchedule))
+        _countLabel->clear();
+    else if (c && c->plansFailed())
         _countLabel->setText(QStringLiteral("本日计划读取失败 ") + DashboardViews::link(QStringLiteral("重新加载")));
     else
         _countLabel->setText(countText(c ? c->planList().size() : 0));

@@ -343,6 +343,10 @@ void ProjectLocalPlayPage::mouseReleaseEvent(QMouseEvent *event)
 void ProjectLocalPlayPage::keyPressEvent(QKeyEvent *event)
 {
     event->accept();
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
+        closePage();
+        return;
+    }
     if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && !_photos.isEmpty()) {
         togglePlay();
         showControls();

@@ -29,7 +29,7 @@ constexpr int kPortCoverRequest = 450;
 PortfolioPhoneView::PortfolioPhoneView(qint64 portfolioId, QWidget *parent)
     : ShowcasePhoneView({QStringLiteral("portfolio"), QStringLiteral("作品"), Events::portfolioExpandChanged},
                         {QStringLiteral("照片"), QStringLiteral("共%1张照片，可拖动排序"), QStringLiteral("\u21C5 排序"),
-                         QStringLiteral("JPEGs")},
+                         QStringLiteral("JPEGs"), QStringLiteral("+"), QStringLiteral("点击添加照片")},
                         [portfolioId]() -> ShowcaseEditorController * {
                             return Registry::shared().find<PortfolioDetailController>(
                                 Registry::tagFor(QString::number(portfolioId)));

@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -395,6 +396,17 @@ void ProjectCreateDialog::keyPressEvent(QKeyEvent *event)
 
 bool ProjectCreateDialog::eventFilter(QObject *watched, QEvent *event)
 {
+    if (_roomAwaitsRelease && event->type() == QEvent::MouseButtonRelease) {
+        // The click ends first (its button acts where it was pressed); then
+        // the room goes, unless the list came back meanwhile.
+        _roomAwaitsRelease = false;
+        qApp->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] {
+            if (!isSuggestionListOpen())
+                _dropSuggestionRoom();
+        });
+        return false;
+    }
     if (watched == _nameBox) {
         if (event->type() == QEvent::FocusIn)
             _openSuggestions();

@@ -83,6 +83,7 @@ public:
 
     // The name box and its drop-down of common names.
     QLineEdit *nameBox() const { return _nameBox; }
+    QPushButton *confirmButton() const { return _confirmButton; }
     QStringList commonTitles() const { return _controller->commonTitles(); }
     // The entries the drop-down shows now (empty while it is closed).
     QStringList shownSuggestions() const;
@@ -136,6 +137,10 @@ private:
     void _addCommonTitle();
     void _openSuggestions();
     void _closeSuggestions();
+    // Gives back the room made for the list; while a button is held (the
+    // press that took the focus from the name) only once it is released, so
+    // the control pressed does not move away from under the pointer.
+    void _dropSuggestionRoom();
     void _makeSuggestionRoom(int wanted);
     void _relayout();
     void _redrawPresets();
@@ -160,6 +165,7 @@ private:
     // Room made below the name row while the drop-down needs more than the
     // rows below it give, so that it never covers "确定".
     QWidget *_suggestionRoom = nullptr;
+    bool _roomAwaitsRelease = false;
     QVBoxLayout *_suggestionColumn = nullptr;
     QStringList _shown;
     QWidget *_presetBox = nullptr;

@@ -36,6 +36,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QApplication>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -114,7 +115,9 @@ void ProjectCreateDialog::_openSuggestions()
     }
     clearLayout(_suggestionColumn, WidgetLifetime::endsLater);
     if (_shown.isEmpty()) {
+        // No list, and no empty band pushing the buttons down.
         _suggestions->hide();
+        _dropSuggestionRoom();
         return;
     }
     QPointer<ProjectCreateDialog> self(this);
@@ -146,10 +149,21 @@ void ProjectCreateDialog::_closeSuggestions()
 {
     if (_suggestions)
         _suggestions->hide();
-    if (_suggestionRoom && !_suggestionRoom->isHidden()) {
-        _suggestionRoom->hide();
-        _relayout();
+    _dropSuggestionRoom();
+}
+
+void ProjectCreateDialog::_dropSuggestionRoom()
+{
+    if (!_suggestionRoom || _suggestionRoom->isHidden())
+        return;
+    if (QApplication::mouseButtons() != Qt::NoButton) {
+        if (!_roomAwaitsRelease)
+            qApp->installEventFilter(this);
+        _roomAwaitsRelease = true;
+        return;
     }
+    _suggestionRoom->hide();
+    _relayout();
 }
 
 void ProjectCreateDialog::_makeSuggestionRoom(int wanted)

@@ -286,6 +286,8 @@ QWidget *ProjectOrderListDialog::_row(int i)
     if (b.refund) {
         QPushButton *refundButton = orderButton(b.refundText, b.refundEnabled && !busy, false);
         refundButton->setObjectName(QStringLiteral("refundButton"));
+        refundButton->setToolTip(b.refundTip);
+        refundButton->setToolTipDuration(-1);
         connect(refundButton, &QPushButton::clicked, this, [this, i] { refund(i); });
         buttons->addWidget(refundButton);
     }

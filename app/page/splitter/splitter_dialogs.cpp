@@ -215,6 +215,11 @@ void GroupEditDialog::confirm()
         ViewUtil::showInfoBar(this, QStringLiteral("请填写分组名称"));
         return;
     }
+    // The name becomes a folder's: one that begins with "." would be hidden.
+    if (name.startsWith(QLatin1Char('.'))) {
+        ViewUtil::showInfoBar(this, QStringLiteral("分组名称不能以“.”开头"));
+        return;
+    }
     splitterClose(this, name);
 }
 

@@ -58,6 +58,9 @@ QListWidget *filterList()
     list->setSelectionMode(QAbstractItemView::NoSelection);
     list->setFocusPolicy(Qt::NoFocus);
     list->setUniformItemSizes(true);
+    // A long name keeps its start and its type in sight; its tooltip holds it whole.
+    list->setTextElideMode(Qt::ElideMiddle);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setStyleSheet(QStringLiteral("QListWidget { background: transparent; %1 } QListWidget::item { padding: 3px 12px; }")
                             .arg(Theme::textStyle(Theme::whiteAt(0.85), 13)));
     return list;
@@ -304,6 +307,10 @@ QWidget *FilterDialogBase::_bottomArea()
     _failureList->setFocusPolicy(Qt::NoFocus);
     _failureList->setSelectionMode(QAbstractItemView::NoSelection);
     _failureList->setFixedHeight(kFilterFailureListHeight);
+    // Each failure shows whole, its reason after a long name on the next line.
+    _failureList->setWordWrap(true);
+    _failureList->setResizeMode(QListView::Adjust);
+    _failureList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _failureList->setStyleSheet(QStringLiteral("QListWidget { %1 %2 border: none; padding: 2px 4px; }")
                                     .arg(Theme::fillStyle(Theme::well(), 4), Theme::textStyle(Theme::whiteAt(0.87), 12)));
     doneColumn->addWidget(_failureList);
@@ -391,9 +398,9 @@ QWidget *FilterDialogBase::_buildSettings()
     _desButton->setFixedSize(34, 34);
     _desButton->setCursor(Qt::PointingHandCursor);
     _desButton->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; }").arg(Theme::fillStyle(Theme::inputFill(), 4)));
-    auto *desIcon = new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name());
-    desIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
-    (new QHBoxLayout(_desButton))->addWidget(desIcon, 0, Qt::AlignCenter);
+    _desIcon = new IconFont(IconNames::dakaiwenjianjia, 16, Theme::text().name());
+    _desIcon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    (new QHBoxLayout(_desButton))->addWidget(_desIcon, 0, Qt::AlignCenter);
     desLine->addWidget(_desField, 1);
     desLine->addWidget(_desButton);
     column->addLayout(desLine);
@@ -418,6 +425,8 @@ void FilterDialogBase::_setList(QListWidget *list, const QStringList &items, QSt
     shown = items;
     list->clear();
     list->addItems(items);
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setToolTip(list->item(i)->text());
 }
 
 QString FilterDialogBase::bottomState() const
@@ -484,10 +493,20 @@ void FilterDialogBase::refresh()
         _distinct->setEnabled(idle);
     const QString des = c.desPath().isEmpty() ? QStringLiteral("未选择") : c.desPath();
     _desField->setText(_desField->fontMetrics().elidedText(des, Qt::ElideMiddle, 180));
-    _desField->setToolTip(c.desPath());
+    // Once a run has started the place is fixed: the box and its button
+    // look dimmed, and say why.
+    const QString fixed = idle ? QString()
+                          : c.status() == FilterBaseController::running ? QStringLiteral("分片过程中不能更改保存位置")
+                                                                        : QStringLiteral("已完成分片，不能更改保存位置");
+    _desField->setToolTip(fixed.isEmpty() || c.desPath().isEmpty() ? c.desPath() + fixed
+                                                                   : c.desPath() + QLatin1Char('\n') + fixed);
+    _desButton->setToolTip(fixed);
+    for (QPushButton *w : {_desField, _desButton})
+        w->setCursor(idle ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    _desIcon->setOpacity(idle ? 1.0 : 0.3);
+    const QColor desText = !idle ? Theme::disabledText() : c.desPath().isEmpty() ? Theme::whiteAt(0.4) : Theme::text();
     _desField->setStyleSheet(QStringLiteral("QPushButton { %1 border: none; text-align: left; padding: 0 10px; %2 }")
-                                 .arg(Theme::fillStyle(Theme::inputFill(), 4),
-                                      Theme::textStyle(c.desPath().isEmpty() ? Theme::whiteAt(0.4) : Theme::text(), 13)));
+                                 .arg(Theme::fillStyle(Theme::inputFill(), 4), Theme::textStyle(desText, 13)));
     if (c.status() == FilterBaseController::running) {
         _bottom->setCurrentIndex(1);
         const int total = qMax(1, c.total());
@@ -513,6 +532,8 @@ void FilterDialogBase::refresh()
         const QStringList lines = c.failures() + c.notes();
         _failureList->clear();
         _failureList->addItems(lines);
+        for (int i = 0; i < _failureList->count(); ++i)
+            _failureList->item(i)->setToolTip(_failureList->item(i)->text());
         _failureList->setVisible(!lines.isEmpty());
         _bottom->setFixedHeight(kFilterBottomHeight + (lines.isEmpty() ? 0 : kFilterFailureListHeight + 4)
                                 + (problems.isEmpty() ? 0 : 20));

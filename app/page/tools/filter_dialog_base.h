@@ -22,6 +22,7 @@ class QVBoxLayout;
 namespace vantrel {
 
 class FilterBaseController;
+class IconFont;
 class ReadFailedView;
 
 // The frame both extraction dialogs share ("快速分片", at most 1060 x 660):
@@ -46,6 +47,8 @@ public:
     QLabel *namesHeader() const { return _namesHeader; }
     QLabel *matchHeader() const { return _matchHeader; }
     QPushButton *unmatchedFooter() const { return _footer; }
+    QListWidget *namesList() const { return _names; }
+    QPushButton *destinationField() const { return _desField; }
     // The close button: asks first while a run is going on; the question
     // goes by itself when the run ends meanwhile.
     void requestClose();
@@ -112,6 +115,7 @@ private:
     QCheckBox *_distinct = nullptr;
     QPushButton *_desField = nullptr;
     QPushButton *_desButton = nullptr;
+    IconFont *_desIcon = nullptr;
     QVBoxLayout *_settingsExtra = nullptr;
     QStackedWidget *_bottom = nullptr;
     QPushButton *_start = nullptr;

@@ -502,6 +502,8 @@ QWidget *WalletProjectPane::buildRow(int i)
     QList<QPushButton *> buttons;
     if (b.refund) {
         QPushButton *refundButton = actionButton(QStringLiteral("refundButton"), b.refundText, b.refundEnabled && !busy, false);
+        refundButton->setToolTip(b.refundTip);
+        refundButton->setToolTipDuration(-1);
         connect(refundButton, &QPushButton::clicked, this, [this, i] { pressRefund(i); });
         buttons << refundButton;
     }

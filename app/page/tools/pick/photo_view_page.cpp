@@ -10,12 +10,14 @@
 #include "platform/registry.h"
 #include "platform/router.h"
 #include "utils/image/local_thumb_loader.h"
+#include "widget/elided_label.h"
 #include "widget/my_title_bar.h"
 #include "widget/progress_ring.h"
 #include "widget/theme.h"
 #include "widget/view_util.h"
 
 #include <QHBoxLayout>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStackedLayout>
@@ -28,6 +30,9 @@ namespace vantrel {
 namespace {
 
 constexpr int kViewTitleHeight = 44;
+// The place and name from the bar's left edge, and their least gap to the tools.
+constexpr int kViewInfoLeft = 20;
+constexpr int kViewInfoGap = 16;
 constexpr int kViewBottomHeight = 40;
 constexpr int kViewArrowSize = 24;
 constexpr int kViewArrowInset = 10;
@@ -207,7 +212,11 @@ void PhotoViewPage::_makeBarInfo()
         QStringLiteral("color: black; background: %1; border-radius: 2px;").arg(kViewFiveStar.name()));
     infoRow->addWidget(_badge);
     infoRow->addSpacing(8);
-    _name = Theme::label({}, 12, Theme::faintText(), false, _info);
+    _name = new ElidedLabel(Qt::ElideMiddle, _info);
+    Theme::styleLabel(_name, 12, Theme::faintText());
+    // The name takes what the bar leaves (see _placeOverlays); the place keeps its own width.
+    _name->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _position->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     _name->setAttribute(Qt::WA_TransparentForMouseEvents);
     _name->setObjectName(QStringLiteral("viewName"));
     infoRow->addWidget(_name);
@@ -440,7 +449,7 @@ void PhotoViewPage::_rebuild()
                            .arg(Theme::css(Theme::whiteAt(0.5)))
                            .arg(list.size()));
     _badge->setVisible(shown->rating == 5);
-    _name->setText(shown->name);
+    _name->setFullText(shown->name);
     _select->setChecked(shown->status == 1);
     _compareText->setText(QStringLiteral("正在对比%1张照片").arg(_compare.size()));
     _updateZoomButtons();
@@ -514,10 +523,15 @@ void PhotoViewPage::_placeOverlays()
 {
     if (!_titleBar)
         return;
-    _info->adjustSize();
-    _info->move(20, (kViewTitleHeight - _info->height()) / 2);
     _tools->adjustSize();
     _tools->move((_titleBar->width() - _tools->width()) / 2, (kViewTitleHeight - _tools->height()) / 2);
+    // The place and the name end before the tools: a long name is cut in
+    // its middle (its tooltip holds it whole), never drawn over them.
+    _info->adjustSize();
+    const int named = _info->width() - _name->width() + _name->fontMetrics().horizontalAdvance(_name->fullText()) + 2;
+    const int room = std::max(0, _tools->x() - kViewInfoGap - kViewInfoLeft);
+    _info->resize(std::min(named, room), _info->height());
+    _info->move(kViewInfoLeft, (kViewTitleHeight - _info->height()) / 2);
     _compareRow->adjustSize();
     _compareRow->move(0, 0);
     const int y = (_zoom->height() - _prev->height()) / 2;

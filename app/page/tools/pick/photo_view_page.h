@@ -12,6 +12,7 @@ class QStackedLayout;
 class QToolButton;
 
 namespace vantrel {
+class ElidedLabel;
 
 class LocalPhotoController;
 class MyTitleBar;
@@ -93,6 +94,9 @@ public:
     QToolButton *compareBackButton() const { return _back; }
     ViewerCheckToggle *selectToggle() const { return _select; }
     QLabel *positionLabel() const { return _position; }
+    // The shown photo's name: cut in its middle before the tools.
+    ElidedLabel *nameLabel() const { return _name; }
+    QWidget *barTools() const { return _tools; }
     QLabel *compareLabel() const { return _compareText; }
     MyTitleBar *titleBar() const { return _titleBar; }
     QList<ViewerCompareCell *> compareCells() const { return _cells; }
@@ -145,7 +149,7 @@ private:
     QWidget *_info = nullptr;
     QLabel *_position = nullptr;
     QLabel *_badge = nullptr;
-    QLabel *_name = nullptr;
+    ElidedLabel *_name = nullptr;
     QWidget *_tools = nullptr;
     QToolButton *_edit = nullptr;
     QToolButton *_zoomOut = nullptr;
