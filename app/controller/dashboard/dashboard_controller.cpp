@@ -493,8 +493,8 @@ void DashboardController::createProjectIn(QObject *context, std::optional<qint64
                 CreatedProject created;
                 created.ending = written.ending;
                 created.group = written.value;
-                if (written.ending == WriteEnding::Done && from != CreatedFrom::planCard)
-                    ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), {}, InfoBarSeverity::success);
+                if (from != CreatedFrom::planCard)
+                    DoneBar::tell(written.ending, QStringLiteral("创建成功"));
                 answer(created);
             });
         return;

@@ -8,7 +8,6 @@
 #include "service/project_group_service.h"
 #include "service/project_group_tag_service.h"
 #include "widget/read_failed_view.h"
-#include "widget/view_util.h"
 #include "widget/done_bar.h"
 
 #include <QHash>
@@ -311,17 +310,7 @@ void ProjectGroupController::createProjectGroup(std::optional<qint64> planId, qi
     // The list, the plans and the tags read again on what the write touched.
     ProjectGroupService().create(title, settingId, tagIds.value_or(QList<qint64>()), planId, this,
                                  [answer](const Written<ProjectGroup> &written) {
-                                     switch (written.ending) {
-                                     case WriteEnding::Done:
-                                         ViewUtil::showGlobalInfoBar(QStringLiteral("创建成功"), QString(),
-                                                                     InfoBarSeverity::success);
-                                         break;
-                                     case WriteEnding::Settled:
-                                     case WriteEnding::Refused:
-                                     case WriteEnding::NotArrived:
-                                     case WriteEnding::StillUnknown:
-                                         break;
-                                     }
+                                     DoneBar::tell(written.ending, QStringLiteral("创建成功"));
                                      answer(written);
                                  });
 }
